@@ -1,0 +1,15 @@
+// A fixture with an empty virtual bus installed as the USB host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "usbhost/usb_host.h"
+#include "virtual_converter/virtual_bus.h"
+
+class VirtualBusTest : public ::testing::Test {
+ protected:
+  virtual_converter::VirtualBus bus_;
+
+ private:
+  usbhost::ScopedHost installed_{bus_};
+};

@@ -1,0 +1,28 @@
+#include "usbhost/usb_host.h"
+
+#include <atomic>
+
+namespace usbhost {
+namespace {
+
+class EmptyHost : public UsbHost {
+ public:
+  std::vector<std::string> PresentDevices() override { return {}; }
+  OpenResult Open(const std::string&) override {
+    return {Status::NotFound, nullptr};
+  }
+};
+
+EmptyHost empty_host;
+std::atomic<UsbHost*> installed{nullptr};
+
+}  // namespace
+
+UsbHost& InstalledHost() {
+  UsbHost* host = installed.load();
+  return host ? *host : empty_host;
+}
+
+UsbHost* InstallHost(UsbHost* host) { return installed.exchange(host); }
+
+}  // namespace usbhost
