@@ -1,0 +1,56 @@
+#include "cli/command_line.h"
+
+namespace cli {
+
+const char kUsage[] =
+    "Usage: lumovar710 [--simulate] COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  image [--output FILE]  show the 128 bytes that a run writes, or write\n"
+    "                         them raw to FILE\n"
+    "\n"
+    "Options:\n"
+    "  --simulate  use one virtual converter with the chip vendor's default\n"
+    "              identity instead of the USB bus\n"
+    "  --help      show this text\n"
+    "  --version   show the program's version\n";
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
+  ParseResult result{true, {}, {}};
+  Command& command = result.command;
+  bool have_action = false;
+  bool have_output = false;
+  const auto fail = [&](const std::string& error) {
+    return ParseResult{false, {}, error};
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (word == "--help" || word == "-h") {
+      return {true, Command{Action::Help, false, {}}, {}};
+    } else if (word == "--version") {
+      return {true, Command{Action::Version, false, {}}, {}};
+    } else if (word == "--simulate") {
+      command.simulate = true;
+    } else if (word == "--output") {
+      if (i + 1 == arguments.size()) return fail("--output needs a file name");
+      command.output = arguments[++i];
+      have_output = true;
+    } else if (word.rfind("-", 0) == 0) {
+      return fail("unknown option '" + word + "'");
+    } else if (have_action) {
+      return fail("unexpected word '" + word + "'");
+    } else if (word == "image") {
+      command.action = Action::Image;
+      have_action = true;
+    } else {
+      return fail("unknown command '" + word + "'");
+    }
+  }
+  if (!have_action) return fail("no command given (try --help)");
+  if (have_output && command.action != Action::Image) {
+    return fail("--output goes only with image");
+  }
+  return result;
+}
+
+}  // namespace cli

@@ -1,0 +1,18 @@
+// Text views of an EEPROM image for people: a hex dump and a decoded
+// summary. Both read only the 128 bytes they are given.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cli {
+
+constexpr int kReportedBytes = 128;
+
+// Sixteen bytes a line: offset, bytes in hex, the printable ones as text.
+std::string HexDump(const std::uint8_t* bytes, int size);
+
+// IDs, power, the three strings and whether the checksum holds.
+std::string DescribeImage(const std::uint8_t (&image)[kReportedBytes]);
+
+}  // namespace cli
