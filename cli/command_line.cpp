@@ -1,19 +1,42 @@
 #include "cli/command_line.h"
 
+#include <utility>
+
 namespace cli {
 
 const char kUsage[] =
     "Usage: lumovar710 [--simulate] COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
+    "  list                   the present USB devices; '>' marks the converter\n"
+    "                         a run would reprogram, '*' other default ones\n"
     "  image [--output FILE]  show the 128 bytes that a run writes, or write\n"
     "                         them raw to FILE\n"
+    "  program                reprogram the first converter that still has the\n"
+    "                         default identity (VID 0403, PID 6001); the last\n"
+    "                         line is the outcome; exit status 0 on success\n"
     "\n"
     "Options:\n"
     "  --simulate  use one virtual converter with the chip vendor's default\n"
     "              identity instead of the USB bus\n"
     "  --help      show this text\n"
     "  --version   show the program's version\n";
+
+namespace {
+
+const Action* ActionNamed(const std::string& word) {
+  static const std::pair<const char*, Action> kActions[] = {
+      {"list", Action::List},
+      {"image", Action::Image},
+      {"program", Action::Program},
+  };
+  for (const auto& [name, action] : kActions) {
+    if (word == name) return &action;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   ParseResult result{true, {}, {}};
@@ -39,8 +62,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       return fail("unknown option '" + word + "'");
     } else if (have_action) {
       return fail("unexpected word '" + word + "'");
-    } else if (word == "image") {
-      command.action = Action::Image;
+    } else if (const Action* action = ActionNamed(word)) {
+      command.action = *action;
       have_action = true;
     } else {
       return fail("unknown command '" + word + "'");

@@ -6,7 +6,7 @@
 
 namespace cli {
 
-enum class Action { Help, Version, Image };
+enum class Action { Help, Version, List, Image, Program };
 
 struct Command {
   Action action = Action::Help;

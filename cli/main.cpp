@@ -1,49 +1,36 @@
 // lumovar710: the reprogrammer's command-line companion, a thin front end
 // over the same core as the window.
-#include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/lumovar_image.h"
 #include "cli/command_line.h"
-#include "cli/image_report.h"
+#include "cli/commands.h"
+#include "cli/simulated_converter.h"
+#include "usbhost/usb_host.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 constexpr char kVersion[] = "1.0.0.12";
 
-int ShowImage(const cli::Command& command) {
-  TFtE2Data data("");
-  lumovar::LayOutImage(data);
-  std::uint8_t image[cli::kReportedBytes];
-  std::copy(data.Image, data.Image + cli::kReportedBytes, image);
-  if (command.output.empty()) {
-    std::cout << cli::HexDump(image, cli::kReportedBytes) << '\n'
-              << cli::DescribeImage(image);
-    return kExitOk;
+int Dispatch(const cli::Command& command,
+             const cli::SimulatedConverter* simulated) {
+  switch (command.action) {
+    case cli::Action::Help:
+      std::cout << cli::kUsage;
+      return cli::kExitOk;
+    case cli::Action::Version:
+      std::cout << "lumovar710 " << kVersion << '\n';
+      return cli::kExitOk;
+    case cli::Action::List:
+      return cli::ListDevices(std::cout);
+    case cli::Action::Image:
+      return cli::ShowImage(command, std::cout, std::cerr);
+    case cli::Action::Program:
+      return cli::ProgramDevice(simulated, std::cout);
   }
-  // Written whole to a new file, then renamed, so no half image is left.
-  const std::string partial = command.output + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image), sizeof image);
-    if (!out.flush()) {
-      std::remove(partial.c_str());
-      std::cerr << "lumovar710: cannot write '" << command.output << "'\n";
-      return kExitFailed;
-    }
-  }
-  if (std::rename(partial.c_str(), command.output.c_str()) != 0) {
-    std::remove(partial.c_str());
-    std::cerr << "lumovar710: cannot write '" << command.output << "'\n";
-    return kExitFailed;
-  }
-  return kExitOk;
+  return cli::kExitUsage;
 }
 
 }  // namespace
@@ -53,17 +40,13 @@ int main(int argc, char** argv) {
       cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok) {
     std::cerr << "lumovar710: " << parsed.error << '\n';
-    return kExitUsage;
+    return cli::kExitUsage;
   }
-  switch (parsed.command.action) {
-    case cli::Action::Help:
-      std::cout << cli::kUsage;
-      return kExitOk;
-    case cli::Action::Version:
-      std::cout << "lumovar710 " << kVersion << '\n';
-      return kExitOk;
-    case cli::Action::Image:
-      return ShowImage(parsed.command);
+  std::unique_ptr<cli::SimulatedConverter> simulated;
+  std::unique_ptr<usbhost::ScopedHost> installed;
+  if (parsed.command.simulate) {
+    simulated = cli::MakeSimulatedConverter();
+    installed = std::make_unique<usbhost::ScopedHost>(simulated->bus);
   }
-  return kExitUsage;
+  return Dispatch(parsed.command, simulated.get());
 }

@@ -7,7 +7,7 @@ namespace {
 
 class EmptyHost : public UsbHost {
  public:
-  std::vector<std::string> PresentDevices() override { return {}; }
+  DeviceList PresentDevices() override { return {}; }
   OpenResult Open(const std::string&) override {
     return {Status::NotFound, nullptr};
   }

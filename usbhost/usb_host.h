@@ -52,6 +52,25 @@ class UsbConnection {
                                          std::uint8_t* data) = 0;
 };
 
+// How far the host got in describing one present device. Besides a working
+// entry, a host can fail to list the device's interface at all, to say how
+// long its path is, or to hand the path out.
+enum class Listing { Ok, NoInterface, NoPathSize, NoPath };
+
+struct DeviceEntry {
+  std::string path;
+  Listing listing = Listing::Ok;
+};
+
+// The devices present at one moment, in the host's order.
+struct DeviceList {
+  Status status = Status::Ok;  // not Ok: no list could be made at all
+  std::vector<DeviceEntry> devices;
+  // The host answers errors for every index past the last device instead of
+  // saying that there are no more.
+  bool fails_past_end = false;
+};
+
 struct OpenResult {
   Status status;
   std::unique_ptr<UsbConnection> connection;  // set when status is Ok
@@ -61,8 +80,8 @@ class UsbHost {
  public:
   virtual ~UsbHost() = default;
 
-  // Paths of the devices present now, in the host's stable order.
-  virtual std::vector<std::string> PresentDevices() = 0;
+  // The devices present now, in the host's stable order.
+  virtual DeviceList PresentDevices() = 0;
 
   // Opens the device with that path for this caller alone.
   virtual OpenResult Open(const std::string& path) = 0;

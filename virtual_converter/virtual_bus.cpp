@@ -15,6 +15,8 @@ struct Device {
   bool held_elsewhere = false;
   bool open = false;
   int requests_left = -1;  // -1: stays plugged
+  int lists_left = -1;     // -1: stays plugged
+  usbhost::Listing listing = usbhost::Listing::Ok;
   int opens = 0;
   int closes = 0;
 };
@@ -27,6 +29,8 @@ struct VirtualBus::State {
   mutable std::mutex mutex;
   std::vector<std::shared_ptr<Device>> devices;  // bus order
   std::chrono::microseconds latency{0};
+  bool lists_fail = false;
+  bool fails_past_end = false;
 
   std::shared_ptr<Device> Find(const std::string& path) const {
     const auto it = std::find_if(
@@ -113,6 +117,27 @@ void VirtualBus::UnplugAfter(const std::string& path, int requests) {
   }
 }
 
+void VirtualBus::SetListing(const std::string& path,
+                            usbhost::Listing listing) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  if (auto device = state_->Find(path)) device->listing = listing;
+}
+
+void VirtualBus::VanishAfterLists(const std::string& path, int lists) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  if (auto device = state_->Find(path)) device->lists_left = std::max(lists, 0);
+}
+
+void VirtualBus::FailDeviceLists(bool fail) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->lists_fail = fail;
+}
+
+void VirtualBus::FailPastEnd(bool fail) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->fails_past_end = fail;
+}
+
 void VirtualBus::SetLatency(std::chrono::microseconds latency) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->latency = latency;
@@ -130,11 +155,24 @@ int VirtualBus::CloseCount(const std::string& path) const {
   return device ? device->closes : 0;
 }
 
-std::vector<std::string> VirtualBus::PresentDevices() {
+usbhost::DeviceList VirtualBus::PresentDevices() {
   std::lock_guard<std::mutex> lock(state_->mutex);
-  std::vector<std::string> paths;
-  for (const auto& device : state_->devices) paths.push_back(device->path);
-  return paths;
+  usbhost::DeviceList list;
+  if (state_->lists_fail) {
+    list.status = usbhost::Status::IoError;
+    return list;
+  }
+  list.fails_past_end = state_->fails_past_end;
+  for (const auto& device : std::vector<std::shared_ptr<Device>>(
+           state_->devices)) {
+    if (device->lists_left == 0) {
+      state_->Remove(device);
+      continue;
+    }
+    if (device->lists_left > 0) --device->lists_left;
+    list.devices.push_back({device->path, device->listing});
+  }
+  return list;
 }
 
 usbhost::OpenResult VirtualBus::Open(const std::string& path) {

@@ -32,6 +32,19 @@ class VirtualBus : public usbhost::UsbHost {
   // The device answers `requests` more control transfers, then is unplugged.
   void UnplugAfter(const std::string& path, int requests);
 
+  // How the device shows in device lists (usbhost::Listing).
+  void SetListing(const std::string& path, usbhost::Listing listing);
+
+  // The device shows in `lists` more device lists, then is unplugged: with
+  // one, it is counted and gone before it can be selected.
+  void VanishAfterLists(const std::string& path, int lists);
+
+  // No device list can be made at all.
+  void FailDeviceLists(bool fail = true);
+
+  // Device lists answer errors past their last device instead of ending.
+  void FailPastEnd(bool fail = true);
+
   // Every control transfer takes this long, as on a real bus.
   void SetLatency(std::chrono::microseconds latency);
 
@@ -39,7 +52,7 @@ class VirtualBus : public usbhost::UsbHost {
   int OpenCount(const std::string& path) const;
   int CloseCount(const std::string& path) const;
 
-  std::vector<std::string> PresentDevices() override;
+  usbhost::DeviceList PresentDevices() override;
   usbhost::OpenResult Open(const std::string& path) override;
 
   struct State;

@@ -6,9 +6,14 @@
 #include "winapi_standin/handle_table.h"
 #include "winapi_standin/host_errors.h"
 
-using winapi_standin::HandleTable;
-
 namespace {
+
+using DeviceHandles = winapi_standin::HandleTable<usbhost::UsbConnection>;
+
+DeviceHandles& OpenDevices() {
+  static DeviceHandles table(0x4);
+  return table;
+}
 
 BOOL Fail(DWORD error) {
   SetLastError(error);
@@ -47,14 +52,14 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess,
     return INVALID_HANDLE_VALUE;
   }
   SetLastError(ERROR_SUCCESS);
-  return HandleTable::Instance().Add(std::move(opened.connection));
+  return OpenDevices().Add(std::move(opened.connection));
 }
 
 BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
                      DWORD nInBufferSize, LPVOID lpOutBuffer,
                      DWORD nOutBufferSize, LPDWORD lpBytesReturned,
                      LPOVERLAPPED lpOverlapped) {
-  const auto device = HandleTable::Instance().Find(hDevice);
+  const auto device = OpenDevices().Find(hDevice);
   if (!device) return Fail(ERROR_INVALID_HANDLE);
   if (!lpBytesReturned || lpOverlapped) return Fail(ERROR_INVALID_PARAMETER);
   const DWORD error = winapi_standin::FtVcpDeviceControl(
@@ -66,7 +71,7 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
 }
 
 BOOL CloseHandle(HANDLE hObject) {
-  if (!HandleTable::Instance().Remove(hObject)) {
+  if (!OpenDevices().Remove(hObject)) {
     return Fail(ERROR_INVALID_HANDLE);
   }
   SetLastError(ERROR_SUCCESS);

@@ -33,8 +33,46 @@
 //
 // CloseHandle releases the device.
 //   ERROR_INVALID_HANDLE  not an open handle (closing twice fails too)
+//
+// SetupDiGetClassDevsA takes a snapshot of the devices that the installed USB
+// host lists now; each later call on that set answers from the snapshot, so
+// every new set asks the host afresh. Only the present device interfaces of
+// one class are supported: flags DIGCF_PRESENT | DIGCF_DEVICEINTERFACE, no
+// enumerator. Every USB device has one interface of
+// GUID_DEVINTERFACE_USB_DEVICE; no other class has any.
+//   ERROR_INVALID_FLAGS      other flags
+//   ERROR_INVALID_PARAMETER  a null class or an enumerator
+//   ERROR_GEN_FAILURE        the host could make no list (the result is then
+//                            INVALID_HANDLE_VALUE)
+//
+// SetupDiEnumDeviceInterfaces fills the record of the interface at an index
+// (no device filter).
+//   ERROR_INVALID_HANDLE       not an open set
+//   ERROR_INVALID_USER_BUFFER  a null record, or cbSize not its size
+//   ERROR_NO_MORE_ITEMS        the index lies past the last interface
+//   ERROR_GEN_FAILURE          the host could not list that interface, or
+//                              answers errors past the last one
+//
+// SetupDiGetDeviceInterfaceDetailA gives an interface's NUL-terminated path
+// (no device record). With no buffer and size 0 it stores the size needed
+// and fails with ERROR_INSUFFICIENT_BUFFER, as the platform does.
+//   ERROR_INVALID_HANDLE       not an open set
+//   ERROR_INVALID_PARAMETER    a record that this set did not fill, or a null
+//                              buffer with a nonzero size
+//   ERROR_INVALID_USER_BUFFER  a buffer whose cbSize is not the record's size
+//   ERROR_INSUFFICIENT_BUFFER  the buffer is smaller than the size needed
+//   ERROR_GEN_FAILURE          the host cannot say the path's size (the size
+//                              is then left as it was), or cannot hand it out
+//
+// SetupDiDestroyDeviceInfoList releases a set.
+//   ERROR_INVALID_HANDLE  not an open set
+//
+// wsprintfA (and wvsprintfA, its form with an argument list) formats into a buffer of at least 1024 bytes, as the platform's
+// does; the stand-in knows plain text, %s and %%. Other conversions end the
+// text where they stand. The result is the number of characters stored.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 using BOOL = int;
@@ -62,6 +100,45 @@ struct OVERLAPPED {
 };
 using LPOVERLAPPED = OVERLAPPED*;
 
+using HWND = void*;
+using LPSTR = char*;
+using PCSTR = const char*;
+using ULONG_PTR = std::uintptr_t;
+using HDEVINFO = void*;
+
+struct GUID {
+  std::uint32_t Data1;
+  std::uint16_t Data2;
+  std::uint16_t Data3;
+  std::uint8_t Data4[8];
+};
+
+// Interfaces of USB devices: {A5DCBF10-6530-11D2-901F-00C04FB951ED}.
+constexpr GUID GUID_DEVINTERFACE_USB_DEVICE = {
+    0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
+
+struct SP_DEVICE_INTERFACE_DATA {
+  DWORD cbSize;
+  GUID InterfaceClassGuid;
+  DWORD Flags;
+  ULONG_PTR Reserved;
+};
+using PSP_DEVICE_INTERFACE_DATA = SP_DEVICE_INTERFACE_DATA*;
+
+// A header followed by the path; the record is allocated at the size that
+// SetupDiGetDeviceInterfaceDetailA asks for.
+struct SP_DEVICE_INTERFACE_DETAIL_DATA_A {
+  DWORD cbSize;
+  char DevicePath[1];
+};
+using PSP_DEVICE_INTERFACE_DETAIL_DATA_A = SP_DEVICE_INTERFACE_DETAIL_DATA_A*;
+
+struct SP_DEVINFO_DATA;  // never used: the stand-in takes no device record
+using PSP_DEVINFO_DATA = SP_DEVINFO_DATA*;
+
+constexpr DWORD DIGCF_PRESENT = 0x02;
+constexpr DWORD DIGCF_DEVICEINTERFACE = 0x10;
+
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
 constexpr DWORD OPEN_EXISTING = 3;
@@ -75,7 +152,14 @@ constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_SEM_TIMEOUT = 121;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
+constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
+constexpr DWORD ERROR_INVALID_USER_BUFFER = 1784;
+
+// C linkage, as the platform's own functions have.
+extern "C" {
 
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess,
                    DWORD dwShareMode,
@@ -93,3 +177,25 @@ BOOL CloseHandle(HANDLE hObject);
 // The error code of the calling thread's last failed call.
 DWORD GetLastError();
 void SetLastError(DWORD dwErrCode);
+
+HDEVINFO SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator,
+                              HWND hwndParent, DWORD Flags);
+
+BOOL SetupDiEnumDeviceInterfaces(HDEVINFO DeviceInfoSet,
+                                 PSP_DEVINFO_DATA DeviceInfoData,
+                                 const GUID* InterfaceClassGuid,
+                                 DWORD MemberIndex,
+                                 PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData);
+
+BOOL SetupDiGetDeviceInterfaceDetailA(
+    HDEVINFO DeviceInfoSet, PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData,
+    PSP_DEVICE_INTERFACE_DETAIL_DATA_A DeviceInterfaceDetailData,
+    DWORD DeviceInterfaceDetailDataSize, LPDWORD RequiredSize,
+    PSP_DEVINFO_DATA DeviceInfoData);
+
+BOOL SetupDiDestroyDeviceInfoList(HDEVINFO DeviceInfoSet);
+
+int wsprintfA(LPSTR buffer, LPCSTR format, ...);
+int wvsprintfA(LPSTR buffer, LPCSTR format, va_list arguments);
+
+}  // extern "C"

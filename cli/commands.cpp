@@ -1,0 +1,108 @@
+#include "cli/commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "app/converter_search.h"
+#include "app/lumovar_image.h"
+#include "app/reprogramming.h"
+#include "cli/image_report.h"
+#include "usb/ft_usb_view.h"
+
+namespace cli {
+namespace {
+
+void ShowReport(const std::uint8_t (&image)[kReportedBytes],
+                std::ostream& out) {
+  out << HexDump(image, kReportedBytes) << '\n' << DescribeImage(image);
+}
+
+// Writes the whole file under a temporary name first, so that a failure
+// leaves no partial image behind.
+bool WriteFileWhole(const std::string& name, const std::uint8_t* bytes,
+                    std::size_t size) {
+  const std::string partial = name + ".partial";
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes),
+               static_cast<std::streamsize>(size));
+    if (!file.flush()) {
+      std::remove(partial.c_str());
+      return false;
+    }
+  }
+  if (std::rename(partial.c_str(), name.c_str()) != 0) {
+    std::remove(partial.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ListDevices(std::ostream& out) {
+  TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+  int shown = 0;
+  bool picked = false;
+  std::string previous;
+  if (view.Current >= 0) {
+    do {
+      // A path the platform did not hand out leaves the last one in place.
+      if (view.Path[0] == '\0' || view.Path == previous) continue;
+      previous = view.Path;
+      const bool default_identity =
+          view.PathContains(lumovar::kDefaultVendorText) &&
+          view.PathContains(lumovar::kDefaultProductText);
+      const char* mark = !default_identity ? " " : picked ? "*" : ">";
+      picked = picked || default_identity;
+      out << mark << ' ' << view.Path << '\n';
+      ++shown;
+    } while (view.Next());
+  }
+  if (shown == 0) out << "No USB devices present.\n";
+  if (!picked) {
+    out << "No converter with the default identity (VID 0403, PID 6001).\n";
+  }
+  return kExitOk;
+}
+
+int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
+  TFtE2Data data("");
+  if (!lumovar::LayOutImage(data)) {
+    err << "lumovar710: " << lumovar::kPrefixTooLong << '\n';
+    return kExitFailed;
+  }
+  std::uint8_t image[kReportedBytes];
+  std::memcpy(image, data.Image, sizeof image);
+  if (command.output.empty()) {
+    ShowReport(image, out);
+    return kExitOk;
+  }
+  if (!WriteFileWhole(command.output, image, sizeof image)) {
+    err << "lumovar710: cannot write '" << command.output << "'\n";
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int ProgramDevice(const SimulatedConverter* simulated, std::ostream& out) {
+  char result_text[lumovar::kResultTextSize];
+  const bool reprogrammed = lumovar::Reprogram(result_text);
+  if (simulated) {
+    std::uint8_t image[kReportedBytes];
+    int offset = 0;
+    for (const std::uint16_t word : simulated->chip->Contents()) {
+      image[offset++] = static_cast<std::uint8_t>(word & 0xFF);
+      image[offset++] = static_cast<std::uint8_t>(word >> 8);
+    }
+    out << "EEPROM of the simulated converter after the run:\n";
+    ShowReport(image, out);
+    out << '\n';
+  }
+  out << result_text << '\n';
+  return reprogrammed ? kExitOk : kExitFailed;
+}
+
+}  // namespace cli

@@ -1,0 +1,27 @@
+// The companion's commands. Each writes to the streams it is given and
+// returns the process exit status.
+#pragma once
+
+#include <ostream>
+
+#include "cli/command_line.h"
+#include "cli/simulated_converter.h"
+
+namespace cli {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// The present USB device interfaces, one path a line; "*" marks those with
+// the default identity and ">" the one a run would reprogram.
+int ListDevices(std::ostream& out);
+
+// The 128 bytes that a run writes, or those bytes raw into command.output.
+int ShowImage(const Command& command, std::ostream& out, std::ostream& err);
+
+// One reprogramming run; the outcome text is the last line. With a
+// simulated converter its EEPROM is shown above that line.
+int ProgramDevice(const SimulatedConverter* simulated, std::ostream& out);
+
+}  // namespace cli

@@ -1,0 +1,131 @@
+// The command-line companion, run as its own process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/lumovar_image.h"
+#include "support/image_bytes.h"
+
+namespace {
+
+struct ProcessRun {
+  int status;
+  std::string out;  // standard output and standard error, in order
+};
+
+ProcessRun RunCompanion(const std::string& arguments) {
+  const std::string command =
+      std::string(LUMOVAR710_BINARY) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, ""};
+  std::string out;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string LastLine(const std::string& text) {
+  const std::size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return "";
+  const std::size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+struct CompanionCase {
+  const char* name;
+  const char* arguments;
+  int status;
+  std::string last_line;   // empty: not checked
+  std::string contains;    // empty: not checked
+};
+
+class CompanionTest : public ::testing::TestWithParam<CompanionCase> {};
+
+TEST_P(CompanionTest, PrintsAndExitsAsDocumented) {
+  const CompanionCase& c = GetParam();
+  const ProcessRun run = RunCompanion(c.arguments);
+  EXPECT_EQ(run.status, c.status) << run.out;
+  if (!c.last_line.empty()) {
+    EXPECT_EQ(LastLine(run.out), c.last_line);
+  }
+  if (!c.contains.empty()) {
+    EXPECT_NE(run.out.find(c.contains), std::string::npos) << run.out;
+  }
+}
+
+const std::string kSimulated =
+    "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CompanionTest,
+    ::testing::Values(
+        CompanionCase{"ProgramSimulated", "--simulate program", 0,
+                      "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ",
+                      "Product ID      0xEC70"},
+        CompanionCase{"SimulateAfterTheCommand", "program --simulate", 0,
+                      "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ",
+                      "Serial number   \"QV000001\""},
+        CompanionCase{"ProgramOnAnEmptyBus", "program", 1,
+                      "FAILED TO FIND DEVICE", ""},
+        CompanionCase{"ListSimulated", "list --simulate", 0,
+                      "> " + kSimulated, ""},
+        CompanionCase{"ListEmpty", "list", 0,
+                      "No converter with the default identity (VID 0403, PID "
+                      "6001).",
+                      "No USB devices present."},
+        CompanionCase{"Image", "image", 0, "Checksum        0x7612 (correct)",
+                      "0050  12 03 51 00"},
+        CompanionCase{"Help", "--help", 0, "", "Usage: lumovar710"},
+        CompanionCase{"Version", "--version", 0, "lumovar710 1.0.0.12", ""},
+        CompanionCase{"UnknownCommand", "flash", 2,
+                      "lumovar710: unknown command 'flash'", ""},
+        CompanionCase{"UnknownOption", "program --force", 2,
+                      "lumovar710: unknown option '--force'", ""},
+        CompanionCase{"NoCommand", "", 2, "", "no command given"},
+        CompanionCase{"OutputWithoutImage", "program --output x", 2,
+                      "lumovar710: --output goes only with image", ""}),
+    [](const auto& info) { return info.param.name; });
+
+class CompanionFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lumovar710-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::string cleanup = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(std::system(cleanup.c_str()), 0);
+  }
+  std::string dir_;
+};
+
+TEST_F(CompanionFileTest, ImageOutputWritesExactlyTheBytesOfARun) {
+  const std::string file = dir_ + "/image.bin";
+  const ProcessRun run = RunCompanion("--simulate image --output '" + file + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  std::ifstream in(file, std::ios::binary);
+  const Bytes written{std::istreambuf_iterator<char>(in), {}};
+  TFtE2Data expected("");
+  ASSERT_TRUE(lumovar::LayOutImage(expected));
+  EXPECT_EQ(written, Slice(expected.Image, 0, 128));
+}
+
+TEST_F(CompanionFileTest, UnwritableOutputFailsAndLeavesNothing) {
+  const std::string file = dir_ + "/missing-dir/image.bin";
+  const ProcessRun run = RunCompanion("image --output '" + file + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(LastLine(run.out), "lumovar710: cannot write '" + file + "'");
+  EXPECT_FALSE(std::ifstream(file).good());
+  EXPECT_FALSE(std::ifstream(file + ".partial").good());
+}
+
+}  // namespace

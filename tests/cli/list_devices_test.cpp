@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/commands.h"
+#include "support/virtual_bus_fixture.h"
+
+namespace {
+
+using ListDevicesTest = VirtualBusTest;
+
+TEST_F(ListDevicesTest, MarksThePickedConverterAndOtherDefaultOnes) {
+  bus_.Plug("usb#vid_046d&pid_c52b#1");
+  bus_.Plug("usb#vid_0403&pid_6001#2");
+  bus_.Plug("usb#vid_0403&pid_ec70#3");  // already reprogrammed
+  bus_.Plug("usb#vid_0403&pid_6001#4");
+  std::ostringstream out;
+  EXPECT_EQ(cli::ListDevices(out), cli::kExitOk);
+  EXPECT_EQ(out.str(),
+            "  usb#vid_046d&pid_c52b#1\n"
+            "> usb#vid_0403&pid_6001#2\n"
+            "  usb#vid_0403&pid_ec70#3\n"
+            "* usb#vid_0403&pid_6001#4\n");
+}
+
+TEST_F(ListDevicesTest, ShowsNoPathTwiceWhenOneIsNotHandedOut) {
+  bus_.Plug("usb#vid_046d&pid_c52b#1");
+  bus_.Plug("usb#vid_0403&pid_6001#2");
+  bus_.SetListing("usb#vid_0403&pid_6001#2", usbhost::Listing::NoPath);
+  bus_.Plug("usb#vid_1234&pid_5678#3");
+  std::ostringstream out;
+  EXPECT_EQ(cli::ListDevices(out), cli::kExitOk);
+  EXPECT_EQ(out.str(),
+            "  usb#vid_046d&pid_c52b#1\n"
+            "  usb#vid_1234&pid_5678#3\n"
+            "No converter with the default identity (VID 0403, PID 6001).\n");
+}
+
+}  // namespace
