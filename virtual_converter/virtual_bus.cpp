@@ -66,15 +66,14 @@ class Connection : public usbhost::UsbConnection {
     {
       std::lock_guard<std::mutex> lock(state_->mutex);
       if (!device_->plugged) return {usbhost::Status::Disconnected, 0};
-      if (device_->requests_left == 0) {
-        state_->Remove(device_);
-        return {usbhost::Status::Disconnected, 0};
-      }
       if (device_->requests_left > 0) --device_->requests_left;
       latency = state_->latency;
     }
     if (latency.count() > 0) std::this_thread::sleep_for(latency);
-    return device_->chip->Control(setup, data);
+    const usbhost::TransferResult result = device_->chip->Control(setup, data);
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (device_->requests_left == 0) state_->Remove(device_);
+    return result;
   }
 
  private:
@@ -114,6 +113,7 @@ void VirtualBus::UnplugAfter(const std::string& path, int requests) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   if (auto device = state_->Find(path)) {
     device->requests_left = std::max(requests, 0);
+    if (device->requests_left == 0) state_->Remove(device);
   }
 }
 
@@ -125,7 +125,10 @@ void VirtualBus::SetListing(const std::string& path,
 
 void VirtualBus::VanishAfterLists(const std::string& path, int lists) {
   std::lock_guard<std::mutex> lock(state_->mutex);
-  if (auto device = state_->Find(path)) device->lists_left = std::max(lists, 0);
+  if (auto device = state_->Find(path)) {
+    device->lists_left = std::max(lists, 0);
+    if (device->lists_left == 0) state_->Remove(device);
+  }
 }
 
 void VirtualBus::FailDeviceLists(bool fail) {
@@ -165,12 +168,10 @@ usbhost::DeviceList VirtualBus::PresentDevices() {
   list.fails_past_end = state_->fails_past_end;
   for (const auto& device : std::vector<std::shared_ptr<Device>>(
            state_->devices)) {
-    if (device->lists_left == 0) {
-      state_->Remove(device);
-      continue;
-    }
-    if (device->lists_left > 0) --device->lists_left;
     list.devices.push_back({device->path, device->listing});
+    if (device->lists_left > 0 && --device->lists_left == 0) {
+      state_->Remove(device);
+    }
   }
   return list;
 }

@@ -39,14 +39,22 @@ BOOL Succeed() {
 }
 
 // The entry that an interface record filled by this set stands for, or null.
+// The record carries the entry's address, as the platform's records carry a
+// pointer of its own; anything not inside this set's list is refused.
 const usbhost::DeviceEntry* EntryOf(const DeviceInfoSet& set,
                                     const SP_DEVICE_INTERFACE_DATA* record) {
   if (!record || record->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA)) {
     return nullptr;
   }
-  const ULONG_PTR number = record->Reserved;  // index + 1, 0 for none
-  if (number == 0 || number > set.list.devices.size()) return nullptr;
-  return &set.list.devices[number - 1];
+  const auto& devices = set.list.devices;
+  const auto first = reinterpret_cast<ULONG_PTR>(devices.data());
+  const ULONG_PTR offset = record->Reserved - first;  // wraps when below
+  const ULONG_PTR size = sizeof(usbhost::DeviceEntry);
+  if (devices.empty() || record->Reserved < first ||
+      offset / size >= devices.size() || offset % size != 0) {
+    return nullptr;
+  }
+  return &devices[offset / size];
 }
 
 }  // namespace
@@ -99,7 +107,8 @@ BOOL SetupDiEnumDeviceInterfaces(HDEVINFO DeviceInfoSet,
   }
   DeviceInterfaceData->InterfaceClassGuid = GUID_DEVINTERFACE_USB_DEVICE;
   DeviceInterfaceData->Flags = 0;
-  DeviceInterfaceData->Reserved = ULONG_PTR{MemberIndex} + 1;
+  DeviceInterfaceData->Reserved =
+      reinterpret_cast<ULONG_PTR>(&devices[MemberIndex]);
   return Succeed();
 }
 

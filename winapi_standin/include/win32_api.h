@@ -16,6 +16,8 @@
 //   ERROR_FILE_NOT_FOUND     no present device has that path
 //   ERROR_SHARING_VIOLATION  another opener holds the device
 //   ERROR_ACCESS_DENIED      the user may not open the device
+//   ERROR_DEVICE_NOT_CONNECTED  the device went away while it was opened
+//   ERROR_SEM_TIMEOUT        the device did not answer in time
 //   ERROR_GEN_FAILURE        any other failure of the USB host
 //
 // DeviceIoControl passes the FTDI VCP driver's three EEPROM requests to the
