@@ -39,6 +39,14 @@ struct VirtualBus::State {
     return it == devices.end() ? nullptr : *it;
   }
 
+  // The device goes after `count` more of what `counter` counts; at zero it
+  // goes now.
+  void StartCountdown(const std::shared_ptr<Device>& device,
+                      int Device::*counter, int count) {
+    (*device).*counter = std::max(count, 0);
+    if ((*device).*counter == 0) Remove(device);
+  }
+
   void Remove(const std::shared_ptr<Device>& device) {
     device->plugged = false;
     devices.erase(std::remove(devices.begin(), devices.end(), device),
@@ -112,8 +120,7 @@ void VirtualBus::HoldOpen(const std::string& path, bool held) {
 void VirtualBus::UnplugAfter(const std::string& path, int requests) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   if (auto device = state_->Find(path)) {
-    device->requests_left = std::max(requests, 0);
-    if (device->requests_left == 0) state_->Remove(device);
+    state_->StartCountdown(device, &Device::requests_left, requests);
   }
 }
 
@@ -126,8 +133,7 @@ void VirtualBus::SetListing(const std::string& path,
 void VirtualBus::VanishAfterLists(const std::string& path, int lists) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   if (auto device = state_->Find(path)) {
-    device->lists_left = std::max(lists, 0);
-    if (device->lists_left == 0) state_->Remove(device);
+    state_->StartCountdown(device, &Device::lists_left, lists);
   }
 }
 
