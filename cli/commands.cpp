@@ -87,7 +87,7 @@ int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
-int ProgramDevice(const SimulatedConverter* simulated, std::ostream& out) {
+int ProgramDevice(const virtual_converter::DemoConverter* simulated, std::ostream& out) {
   char result_text[lumovar::kResultTextSize];
   const bool reprogrammed = lumovar::Reprogram(result_text);
   if (simulated) {

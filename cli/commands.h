@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "cli/command_line.h"
-#include "cli/simulated_converter.h"
+#include "virtual_converter/demo_converter.h"
 
 namespace cli {
 
@@ -22,6 +22,6 @@ int ShowImage(const Command& command, std::ostream& out, std::ostream& err);
 
 // One reprogramming run; the outcome text is the last line. With a
 // simulated converter its EEPROM is shown above that line.
-int ProgramDevice(const SimulatedConverter* simulated, std::ostream& out);
+int ProgramDevice(const virtual_converter::DemoConverter* simulated, std::ostream& out);
 
 }  // namespace cli

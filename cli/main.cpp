@@ -7,7 +7,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "cli/simulated_converter.h"
+#include "virtual_converter/demo_converter.h"
 #include "usbhost/usb_host.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr char kVersion[] = "1.0.0.12";
 
 int Dispatch(const cli::Command& command,
-             const cli::SimulatedConverter* simulated) {
+             const virtual_converter::DemoConverter* simulated) {
   switch (command.action) {
     case cli::Action::Help:
       std::cout << cli::kUsage;
@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
     std::cerr << "lumovar710: " << parsed.error << '\n';
     return cli::kExitUsage;
   }
-  std::unique_ptr<cli::SimulatedConverter> simulated;
+  std::unique_ptr<virtual_converter::DemoConverter> simulated;
   std::unique_ptr<usbhost::ScopedHost> installed;
   if (parsed.command.simulate) {
-    simulated = cli::MakeSimulatedConverter();
+    simulated = virtual_converter::MakeDemoConverter();
     installed = std::make_unique<usbhost::ScopedHost>(simulated->bus);
   }
   return Dispatch(parsed.command, simulated.get());

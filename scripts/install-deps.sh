@@ -3,7 +3,13 @@
 # those already present. Runs apt-get update at most once.
 set -euo pipefail
 
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(
+  cmake make g++                        # the build
+  libgtest-dev libgmock-dev             # the tests
+  libbenchmark-dev                      # the benchmarks
+  qt6-base-dev fonts-liberation         # the window and its faces
+  xvfb xauth libx11-dev                 # the real-window test
+)
 
 missing=()
 for package in "${packages[@]}"; do

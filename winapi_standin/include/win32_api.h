@@ -103,6 +103,10 @@ struct OVERLAPPED {
 using LPOVERLAPPED = OVERLAPPED*;
 
 using HWND = void*;
+using HINSTANCE = void*;
+
+// The calling convention of the platform's entry points; nothing here.
+#define WINAPI
 using LPSTR = char*;
 using PCSTR = const char*;
 using ULONG_PTR = std::uintptr_t;

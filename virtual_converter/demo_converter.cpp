@@ -1,26 +1,26 @@
-#include "cli/simulated_converter.h"
+#include "virtual_converter/demo_converter.h"
 
 #include "eeprom/ft_e2_data.h"
 
-namespace cli {
+namespace virtual_converter {
 
-const char kSimulatedPath[] =
+const char kDemoConverterPath[] =
     "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#"
     "{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 
-std::unique_ptr<SimulatedConverter> MakeSimulatedConverter() {
-  auto simulated = std::make_unique<SimulatedConverter>();
-  simulated->chip = simulated->bus.Plug(kSimulatedPath);
+std::unique_ptr<DemoConverter> MakeDemoConverter() {
+  auto simulated = std::make_unique<DemoConverter>();
+  simulated->chip = simulated->bus.Plug(kDemoConverterPath);
   // What such a converter carries from the factory: the vendor's own names,
   // a serial number of its own, the default IDs.
   TFtE2Data factory("");
   factory.Build("FTDI", "FT232R USB UART", "A9C4E2F1", 0, 0, 0, 0, 1, 0,
                 0x0200);
-  virtual_converter::Eeprom words;
+  Eeprom words;
   factory.Rewind();
   for (auto& word : words) word = factory.GetWord();
   simulated->chip->SetContents(words);
   return simulated;
 }
 
-}  // namespace cli
+}  // namespace virtual_converter

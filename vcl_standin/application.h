@@ -1,0 +1,69 @@
+// The application object: it makes the toolkit ready, creates the forms,
+// runs the message loop until the main form is closed, and handles waiting
+// messages on request.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "vcl_standin/classes.h"
+
+class QApplication;
+
+namespace vcl {
+
+class TForm;
+
+class TApplication : public TObject {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Remembers the program's command line for the toolkit; before Initialize.
+  void SetCommandLine(int argc, char** argv);
+
+  // Makes the toolkit ready (or takes the one that already is).
+  void Initialize();
+
+  // The program's name, as its task bar entry shows it.
+  TTextProperty Title;
+
+  // Creates a form, stores it in `reference`, and makes the first form
+  // created the main form: the program ends when that form is closed.
+  template <typename Form>
+  void CreateForm(Form*& reference) {
+    reference = new Form();
+    Adopt(reference);
+  }
+
+  // Shows the main form, then handles messages until it is closed.
+  void Run();
+
+  // The first half of Run: the main form shown and activated.
+  void ShowMainForm();
+
+  // Handles every message that is waiting, then returns.
+  void ProcessMessages();
+
+  // Called by forms: a form went away, or became active. FormActivated is
+  // true when the active form changed, which raises the form's OnActivate.
+  void FormDestroyed(TForm* form);
+  bool FormActivated(TForm* form);
+
+  TForm* MainForm() const { return main_form_; }
+
+ private:
+  void Adopt(TForm* form);
+
+  int argc_ = 1;
+  char** argv_ = nullptr;
+  std::unique_ptr<QApplication> own_app_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* main_form_ = nullptr;
+  TForm* active_form_ = nullptr;
+};
+
+// The one application object, as the toolkit provides it.
+extern TApplication* const Application;
+
+}  // namespace vcl
