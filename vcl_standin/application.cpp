@@ -25,7 +25,11 @@ TApplication::TApplication()
           }),
       argv_(default_argv) {}
 
-TApplication::~TApplication() {
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::DestroyForms() {
+  // One at a time: a form going away calls FormDestroyed, which looks at
+  // the list.
   while (!forms_.empty()) {
     std::unique_ptr<TForm> form = std::move(forms_.back());
     forms_.pop_back();
@@ -56,6 +60,10 @@ void TApplication::ShowMainForm() {
 void TApplication::Run() {
   ShowMainForm();
   if (main_form_) QApplication::exec();
+  // The program ends here: its forms and the toolkit go now, while the
+  // toolkit's own globals still exist, not after main has returned.
+  DestroyForms();
+  own_app_.reset();
 }
 
 void TApplication::ProcessMessages() { QApplication::processEvents(); }

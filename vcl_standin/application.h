@@ -36,7 +36,8 @@ class TApplication : public TObject {
     Adopt(reference);
   }
 
-  // Shows the main form, then handles messages until it is closed.
+  // Shows the main form, then handles messages until it is closed; the
+  // forms are destroyed before it returns.
   void Run();
 
   // The first half of Run: the main form shown and activated.
@@ -54,6 +55,7 @@ class TApplication : public TObject {
 
  private:
   void Adopt(TForm* form);
+  void DestroyForms();
 
   int argc_ = 1;
   char** argv_ = nullptr;
