@@ -64,7 +64,12 @@ TEST_F(MainWindowTest, ClicksDuringARunAreUsedUpWithoutASecondRun) {
   // impatient clicks would: queued, to be handled after the run.
   std::atomic<bool> posted{false};
   std::thread impatient_user([&] {
-    while (chip->Requests().empty()) std::this_thread::yield();
+    // Bounded, so that a run that never starts fails instead of hanging.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (chip->Requests().empty()) {
+      if (std::chrono::steady_clock::now() > give_up) return;
+      std::this_thread::yield();
+    }
     for (int click = 0; click < 2; ++click) {
       const QPointF centre = QRectF(Button()->rect()).center();
       for (const QEvent::Type type :
