@@ -1,4 +1,10 @@
 // lumovar710-reprogrammer: the window, on this machine's USB devices.
+#include "libusb_host/libusb_host.h"
+#include "usbhost/usb_host.h"
 #include "vcl_standin/entry_point.h"
 
-int main(int argc, char** argv) { return vcl::StartProgram(argc, argv); }
+int main(int argc, char** argv) {
+  libusb_host::LibusbHost usb;
+  usbhost::ScopedHost installed(usb);
+  return vcl::StartProgram(argc, argv);
+}

@@ -40,6 +40,17 @@ bool WriteFileWhole(const std::string& name, const std::uint8_t* bytes,
   return true;
 }
 
+// Whether the platform can list USB devices at all: the view counts a list
+// that could not be made as an empty one.
+bool UsbCanBeListed() {
+  const HDEVINFO set =
+      SetupDiGetClassDevsA(&GUID_DEVINTERFACE_USB_DEVICE, nullptr, nullptr,
+                           DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+  if (set == INVALID_HANDLE_VALUE) return false;
+  SetupDiDestroyDeviceInfoList(set);
+  return true;
+}
+
 }  // namespace
 
 int ListDevices(std::ostream& out) {
@@ -60,6 +71,10 @@ int ListDevices(std::ostream& out) {
       out << mark << ' ' << view.Path << '\n';
       ++shown;
     } while (view.Next());
+  }
+  if (view.Count == 0 && !UsbCanBeListed()) {
+    out << kCannotList << '\n';
+    return kExitFailed;
   }
   if (shown == 0) out << "No USB devices present.\n";
   if (!picked) {
@@ -90,6 +105,10 @@ int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
 int ProgramDevice(const virtual_converter::DemoConverter* simulated, std::ostream& out) {
   char result_text[lumovar::kResultTextSize];
   const bool reprogrammed = lumovar::Reprogram(result_text);
+  // Taken at once: when opening failed, nothing in the run calls the platform
+  // after CreateFileA (the device had no handle to close and the view keeps
+  // no set open), so this is still the open's error.
+  const DWORD error = GetLastError();
   if (simulated) {
     std::uint8_t image[kReportedBytes];
     int offset = 0;
@@ -100,6 +119,10 @@ int ProgramDevice(const virtual_converter::DemoConverter* simulated, std::ostrea
     out << "EEPROM of the simulated converter after the run:\n";
     ShowReport(image, out);
     out << '\n';
+  }
+  if (std::strcmp(result_text, lumovar::kFailedToOpen) == 0 &&
+      error == ERROR_ACCESS_DENIED) {
+    out << kPermissionHint << '\n';
   }
   out << result_text << '\n';
   return reprogrammed ? kExitOk : kExitFailed;

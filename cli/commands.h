@@ -13,15 +13,27 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
+// What `list` says instead of devices when the platform can make no list.
+constexpr char kCannotList[] =
+    "lumovar710: USB devices cannot be listed on this system";
+
+// The line above a run's outcome when the converter could not be opened for
+// want of permission.
+constexpr char kPermissionHint[] =
+    "lumovar710: permission denied on the converter; install the udev rule "
+    "(see README: Real converters on Linux), then unplug and replug it";
+
 // The present USB device interfaces, one path a line; "*" marks those with
-// the default identity and ">" the one a run would reprogram.
+// the default identity and ">" the one a run would reprogram. When no list
+// can be made at all, kCannotList alone and kExitFailed.
 int ListDevices(std::ostream& out);
 
 // The 128 bytes that a run writes, or those bytes raw into command.output.
 int ShowImage(const Command& command, std::ostream& out, std::ostream& err);
 
 // One reprogramming run; the outcome text is the last line. With a
-// simulated converter its EEPROM is shown above that line.
+// simulated converter its EEPROM is shown above that line; when the
+// converter was found but permission to open it was denied, kPermissionHint.
 int ProgramDevice(const virtual_converter::DemoConverter* simulated, std::ostream& out);
 
 }  // namespace cli

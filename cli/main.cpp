@@ -7,8 +7,9 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "virtual_converter/demo_converter.h"
+#include "libusb_host/libusb_host.h"
 #include "usbhost/usb_host.h"
+#include "virtual_converter/demo_converter.h"
 
 namespace {
 
@@ -42,11 +43,17 @@ int main(int argc, char** argv) {
     std::cerr << "lumovar710: " << parsed.error << '\n';
     return cli::kExitUsage;
   }
+  // Exactly one host is installed; it is declared before the installation
+  // so that it outlives it.
   std::unique_ptr<virtual_converter::DemoConverter> simulated;
+  std::unique_ptr<libusb_host::LibusbHost> real;
   std::unique_ptr<usbhost::ScopedHost> installed;
   if (parsed.command.simulate) {
     simulated = virtual_converter::MakeDemoConverter();
     installed = std::make_unique<usbhost::ScopedHost>(simulated->bus);
+  } else {
+    real = std::make_unique<libusb_host::LibusbHost>();
+    installed = std::make_unique<usbhost::ScopedHost>(*real);
   }
   return Dispatch(parsed.command, simulated.get());
 }

@@ -9,6 +9,10 @@ packages=(
   libbenchmark-dev                      # the benchmarks
   qt6-base-dev fonts-liberation         # the window and its faces
   xvfb xauth libx11-dev                 # the real-window test
+  libusb-1.0-0-dev                      # real converters on Linux
+  umockdev libumockdev-dev              # tests of the real path, emulated
+  desktop-file-utils                    # checks of the desktop entry
+  dpkg-dev file                         # the Debian package: its Depends
 )
 
 missing=()

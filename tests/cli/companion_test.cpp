@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/lumovar_image.h"
+#include "cli/commands.h"
+#include "libusb_host/libusb_host.h"
 #include "support/image_bytes.h"
 
 namespace {
@@ -76,10 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "FAILED TO FIND DEVICE", ""},
         CompanionCase{"ListSimulated", "list --simulate", 0,
                       "> " + kSimulated, ""},
-        CompanionCase{"ListEmpty", "list", 0,
-                      "No converter with the default identity (VID 0403, PID "
-                      "6001).",
-                      "No USB devices present."},
         CompanionCase{"Image", "image", 0, "Checksum        0x7612 (correct)",
                       "0050  12 03 51 00"},
         CompanionCase{"Help", "--help", 0, "", "Usage: lumovar710"},
@@ -92,6 +90,32 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"OutputWithoutImage", "program --output x", 2,
                       "lumovar710: --output goes only with image", ""}),
     [](const auto& info) { return info.param.name; });
+
+// Without --simulate the companion lists this machine's USB devices, so what
+// it must say depends on what libusb sees here: in a sandbox it may not start
+// at all, a build machine usually has no devices, a desk has some.
+TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
+  libusb_host::LibusbHost host;
+  const usbhost::DeviceList here = host.PresentDevices();
+  const ProcessRun run = RunCompanion("list");
+  if (here.status != usbhost::Status::Ok) {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, std::string(cli::kCannotList) + "\n");
+  } else if (here.devices.empty()) {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "No USB devices present.\n"
+              "No converter with the default identity (VID 0403, PID "
+              "6001).\n");
+  } else {
+    EXPECT_EQ(run.status, 0);
+    for (const usbhost::DeviceEntry& device : here.devices) {
+      if (device.listing != usbhost::Listing::Ok) continue;
+      EXPECT_NE(run.out.find(device.path + '\n'), std::string::npos)
+          << device.path << " missing from:\n" << run.out;
+    }
+  }
+}
 
 class CompanionFileTest : public ::testing::Test {
  protected:

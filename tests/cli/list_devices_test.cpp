@@ -36,4 +36,21 @@ TEST_F(ListDevicesTest, ShowsNoPathTwiceWhenOneIsNotHandedOut) {
             "No converter with the default identity (VID 0403, PID 6001).\n");
 }
 
+TEST_F(ListDevicesTest, SaysSoInOneLineWhenNoListCanBeMade) {
+  bus_.Plug("usb#vid_0403&pid_6001#1");
+  bus_.FailDeviceLists();
+  std::ostringstream out;
+  EXPECT_EQ(cli::ListDevices(out), cli::kExitFailed);
+  EXPECT_EQ(out.str(),
+            "lumovar710: USB devices cannot be listed on this system\n");
+}
+
+TEST_F(ListDevicesTest, AnEmptyBusIsNoFailure) {
+  std::ostringstream out;
+  EXPECT_EQ(cli::ListDevices(out), cli::kExitOk);
+  EXPECT_EQ(out.str(),
+            "No USB devices present.\n"
+            "No converter with the default identity (VID 0403, PID 6001).\n");
+}
+
 }  // namespace

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree and checks what apt would
+# install from it: the programs, the icon, the desktop entry, the udev rule,
+# the control fields.
+#
+#   check_package.sh CPACK CPACK_CONFIG NAME VERSION WORK_PARENT
+#
+# Run by CTest (test PackageDeb). Reads nothing from stdin or from $HOME, so it
+# runs the same as root in CI as for a developer. The scratch folder is made
+# under WORK_PARENT (inside the build tree); it is removed on success and kept
+# on failure so the package can be looked at.
+set -euo pipefail
+
+if [ $# -ne 5 ]; then
+  echo "usage: $0 CPACK CPACK_CONFIG NAME VERSION WORK_PARENT" >&2
+  exit 2
+fi
+cpack=$1 config=$2 name=$3 version=$4 work_parent=$5
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok:   $*"; }
+
+# Missing tools are named, with where to get them, rather than failing later
+# in some unclear way (CPack quietly leaves Depends out without dpkg-shlibdeps).
+missing=()
+for tool in dpkg-deb dpkg dpkg-shlibdeps file desktop-file-validate; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "FAIL: missing ${missing[*]}; scripts/install-deps.sh installs them" >&2
+  exit 1
+fi
+
+mkdir -p "$work_parent"
+work=$(mktemp -d "$work_parent/package-check.XXXXXX")
+trap 'if [ $failures -eq 0 ]; then rm -rf "$work"; else echo "kept to look at: $work" >&2; fi' EXIT
+
+# --- Build it -----------------------------------------------------------------
+# -B keeps the package and CPack's staging out of the build tree's top, so a
+# run never disturbs (or is disturbed by) a `package` target built by hand.
+if ! "$cpack" --config "$config" -G DEB -B "$work/out" </dev/null >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  fail "cpack did not build the package"
+  exit 1
+fi
+arch=$(dpkg --print-architecture)
+deb="$work/out/${name}_${version}_${arch}.deb"
+if [ ! -f "$deb" ]; then
+  cat "$work/cpack.log" >&2
+  ls -l "$work/out" >&2
+  fail "no ${name}_${version}_${arch}.deb"
+  exit 1
+fi
+pass "built $(basename "$deb")"
+
+# --- Control fields -------------------------------------------------------------
+dpkg-deb -I "$deb" >"$work/info"
+echo "--- dpkg-deb -I"
+cat "$work/info"
+echo "---"
+field() { dpkg-deb -f "$deb" "$1"; }
+expect_field() {
+  local got
+  got=$(field "$1")
+  if [ "$got" = "$2" ]; then pass "$1: $got"; else fail "$1 is '$got', not '$2'"; fi
+}
+expect_field Package "$name"
+expect_field Version "$version"
+expect_field Architecture "$arch"
+expect_field Section utils
+[ -n "$(field Maintainer)" ] && pass "Maintainer present" || fail "no Maintainer"
+[ -n "$(field Description)" ] && pass "Description present" || fail "no Description"
+
+# Depends comes from dpkg-shlibdeps; libc6 and Qt's widgets library are
+# what every build links, so their absence means it did not run.
+depends=$(field Depends)
+if [ -z "$depends" ]; then
+  fail "no Depends line (did dpkg-shlibdeps run?)"
+else
+  pass "Depends: $depends"
+  for lib in libc6 libqt6widgets6; do
+    [[ ",$depends" =~ [,\ ]$lib([\ ,]|$) ]] && pass "Depends names $lib" \
+      || fail "Depends does not name $lib"
+  done
+fi
+
+# --- Contents -------------------------------------------------------------------
+dpkg-deb -c "$deb" >"$work/contents"
+echo "--- dpkg-deb -c"
+cat "$work/contents"
+echo "---"
+
+bin_files=(usr/bin/lumovar710-reprogrammer usr/bin/lumovar710-reprogrammer-demo usr/bin/lumovar710)
+icon=usr/share/icons/hicolor/32x32/apps/lumovar710-reprogrammer.png
+desktop=usr/share/applications/lumovar710-reprogrammer.desktop
+rule=usr/lib/udev/rules.d/60-lumovar710.rules
+
+# Path column is the sixth; perms the first; owner/group the second.
+listed() { awk -v p="./$1" '$6 == p { print $1; found = 1 } END { exit !found }' "$work/contents"; }
+for path in "${bin_files[@]}" "$icon" "$desktop" "$rule"; do
+  if perms=$(listed "$path"); then pass "contains /$path ($perms)"; else fail "lacks /$path"; fi
+done
+for path in "${bin_files[@]}"; do
+  perms=$(listed "$path" || true)
+  [[ "$perms" == -rwxr-xr-x ]] || fail "/$path is '$perms', not -rwxr-xr-x"
+done
+
+# Installed files belong to root and nobody else may write them.
+awk '$2 != "root/root" { print "FAIL: not root/root: " $0; bad = 1 }
+     $1 !~ /^l/ && substr($1, 9, 1) == "w" { print "FAIL: world-writable: " $0; bad = 1 }
+     END { exit bad }' "$work/contents" >&2 \
+  && pass "all entries root/root, none world-writable" \
+  || fail "ownership or permissions of the contents"
+
+# --- The installed files themselves -------------------------------------------
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+
+for path in "${bin_files[@]}"; do
+  [ "$(head -c 4 "$root/$path" | od -An -tx1 | tr -d ' \n')" = 7f454c46 ] \
+    || fail "/$path is not an ELF program"
+done
+
+# PNG signature, then width and height from the IHDR chunk (bytes 16-23,
+# big-endian): a wrong-sized icon in the 32x32 folder would be misdrawn.
+if [ -f "$root/$icon" ]; then
+  signature=$(head -c 8 "$root/$icon" | od -An -tx1 | tr -d ' \n')
+  size=$(od -An -tu1 -j 16 -N 8 "$root/$icon" \
+    | awk '{ printf "%dx%d", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }')
+  if [ "$signature" = 89504e470d0a1a0a ] && [ "$size" = 32x32 ]; then
+    pass "icon is a 32x32 PNG"
+  else
+    fail "icon is not a 32x32 PNG (signature $signature, size $size)"
+  fi
+fi
+
+if [ -f "$root/$desktop" ]; then
+  # Errors and warnings fail; hints are advice only.
+  if validation=$(desktop-file-validate "$root/$desktop" 2>&1) \
+      && ! grep -qE '(error|warning):' <<<"$validation"; then
+    pass "desktop-file-validate"
+  else
+    echo "$validation" >&2
+    fail "desktop-file-validate"
+  fi
+  # The entry must start a program and name an icon that the package ships.
+  exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/$desktop" | head -n 1)
+  icon_name=$(sed -n 's/^Icon=//p' "$root/$desktop" | head -n 1)
+  [ -x "$root/usr/bin/$exec_name" ] && pass "Exec=$exec_name is shipped" \
+    || fail "Exec=$exec_name is not in /usr/bin"
+  [ "$icon_name" = "$(basename "$icon" .png)" ] && pass "Icon=$icon_name is shipped" \
+    || fail "Icon=$icon_name does not match $(basename "$icon")"
+fi
+
+if [ -f "$root/$rule" ]; then
+  # Comments aside, the rule lines only.
+  rules=$(grep -vE '^[[:space:]]*(#|$)' "$root/$rule" || true)
+  for product in 6001 ec70; do
+    line=$(grep -F "ATTR{idProduct}==\"$product\"" <<<"$rules" || true)
+    if [ "$(wc -l <<<"$line")" -eq 1 ] \
+        && grep -qF 'SUBSYSTEM=="usb"' <<<"$line" \
+        && grep -qF 'ENV{DEVTYPE}=="usb_device"' <<<"$line" \
+        && grep -qF 'ATTR{idVendor}=="0403"' <<<"$line" \
+        && grep -qF 'TAG+="uaccess"' <<<"$line"; then
+      pass "udev rule tags 0403:$product uaccess"
+    else
+      fail "no single uaccess rule for 0403:$product"
+    fi
+  done
+  # Access goes to the session's user alone: any MODE whose last digit grants
+  # others anything, or any GROUP, would widen it.
+  if grep -qE 'MODE[[:space:]]*:?=[[:space:]]*"?[0-7]*[1-7]"?([^0-7]|$)' <<<"$rules"; then
+    fail "udev rule has a MODE that grants others access"
+  else
+    pass "udev rule grants others nothing"
+  fi
+  if grep -qE '(GROUP|OWNER)[[:space:]]*:?=' <<<"$rules"; then
+    fail "udev rule sets GROUP or OWNER"
+  fi
+  # 73-seat-late.rules turns the tag into the ACL; a later file would be too late.
+  number=$(basename "$rule" | grep -oE '^[0-9]+')
+  [ "$number" -lt 73 ] && pass "udev rule runs before 73-seat-late.rules" \
+    || fail "udev rule $(basename "$rule") sorts after 73-seat-late.rules"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "package OK: $(basename "$deb")"
