@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds an optimised tree and times one whole run through the real USB host
+# on an emulated converter against the same run on the virtual converter.
+# Arguments go to the benchmark (e.g. --benchmark_repetitions=5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUMOVAR_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j "$(nproc)" --target usb_path_benchmark >/dev/null
+# The emulated device lives in umockdev's test bed, which only a process
+# under its preload library sees.
+umockdev-wrapper build-bench/bench/usb_path_benchmark "$@"

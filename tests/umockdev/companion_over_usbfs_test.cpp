@@ -1,0 +1,108 @@
+// The command-line companion as a user runs it, on the emulated bus: a
+// process of its own that inherits the preload library and the test bed's
+// location, and whose usbfs ioctls this process's node handlers answer.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "real_usb_path_fixture.h"
+
+namespace {
+
+using emulated_usb::Converter;
+using emulated_usb::UsbDevice;
+
+struct ProcessRun {
+  int status;
+  std::vector<std::string> lines;  // standard output and error, in order
+};
+
+ProcessRun RunCompanion(const std::string& arguments) {
+  const std::string command =
+      std::string(LUMOVAR710_BINARY) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, {}};
+  std::string out;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+    out.append(chunk, got);
+  }
+  const int status = pclose(pipe);
+  ProcessRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
+  std::istringstream stream(out);
+  for (std::string line; std::getline(stream, line);) run.lines.push_back(line);
+  return run;
+}
+
+bool MentionsPermission(const std::vector<std::string>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("permission") != std::string::npos;
+  });
+}
+
+const UsbDevice kConverter = Converter(1, {2}, 5);
+
+class CompanionOverUsbfsTest : public RealUsbPathTest {
+ protected:
+  void SetUp() override {
+    Plug({emulated_usb::RootHub(1), emulated_usb::Mouse(1, {1}, 2),
+          kConverter});
+  }
+};
+
+TEST_F(CompanionOverUsbfsTest, ProgramReprogramsTheConverter) {
+  const ProcessRun run = RunCompanion("program");
+
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.lines.back(), reprogram_run::kReprogrammedText);
+  EXPECT_EQ(reprogram_run::Recorded(Chip(kConverter)),
+            reprogram_run::RunRequests());
+  EXPECT_EQ(Chip(kConverter).Contents(), reprogram_run::ExpectedWords());
+}
+
+// Held is not denied: the companion gives no permission hint.
+TEST_F(CompanionOverUsbfsTest, ProgramWhileAnotherHoldsTheConverterFails) {
+  const int fd = open(emulated_usb::NodePath(kConverter).c_str(),
+                      O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+
+  const ProcessRun run = RunCompanion("program");
+  close(fd);
+
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.lines.back(), reprogram_run::kOpenText);
+  EXPECT_FALSE(MentionsPermission(run.lines));
+  EXPECT_TRUE(Chip(kConverter).Requests().empty());
+  EXPECT_EQ(Chip(kConverter).Contents(), reprogram_run::FactoryWords());
+}
+
+TEST_F(CompanionOverUsbfsTest, ListMarksTheConverterARunWouldPick) {
+  Plug({emulated_usb::RootHub(2), Converter(2, {1}, 3)});
+
+  const ProcessRun run = RunCompanion("list");
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.lines,
+            (std::vector<std::string>{
+                "  " + UsbPath("vid_1d6b&pid_0002", "1-0"),
+                "  " + UsbPath("vid_046d&pid_c52b", "1-1"),
+                "> " + UsbPath("vid_0403&pid_6001", "1-2"),
+                "  " + UsbPath("vid_1d6b&pid_0002", "2-0"),
+                "* " + UsbPath("vid_0403&pid_6001", "2-1"),
+            }));
+  EXPECT_TRUE(Chip(kConverter).Requests().empty());
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// What a reprogramming run is expected to do to a chip, written out
+// independently of the code under test, and a run with its outcome.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/reprogramming.h"
+#include "support/image_bytes.h"
+#include "support/lumovar_expected_image.h"
+#include "virtual_converter/emulated_ft_chip.h"
+
+namespace reprogram_run {
+
+using virtual_converter::Eeprom;
+using virtual_converter::RequestKind;
+
+// The outcome texts, written out here so that a changed text shows.
+inline const std::string kReprogrammedText =
+    "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ";
+inline const std::string kFindText = "FAILED TO FIND DEVICE";
+inline const std::string kOpenText = "FAILED TO OPEN DEVICE";
+inline const std::string kEraseText = "FAILED TO ERASE DEVICE";
+inline const std::string kWriteText = "FAILED TO WRITE DEVICE";
+
+inline Eeprom ExpectedWords() {
+  const Bytes image = ExpectedImage();
+  Eeprom words;
+  for (int i = 0; i < virtual_converter::kEepromWords; ++i) {
+    words[i] = WordAt(image.data(), i);
+  }
+  return words;
+}
+
+inline Eeprom ErasedWords() {
+  Eeprom words;
+  words.fill(0xFFFF);
+  return words;
+}
+
+// What a converter holds before a run: unlike both the erased state and the
+// new image in every word, so that any word the run touches shows.
+inline Eeprom FactoryWords() {
+  Eeprom words;
+  for (int i = 0; i < virtual_converter::kEepromWords; ++i) {
+    words[i] = static_cast<std::uint16_t>(0xC000 + i * 0x0101);
+  }
+  return words;
+}
+
+// One request as the chip saw it: its kind, word index, and the word a write
+// carries (0 for the others).
+struct Request {
+  RequestKind kind;
+  std::uint16_t index;
+  std::uint16_t value;
+
+  bool operator==(const Request&) const = default;
+};
+
+inline void PrintTo(const Request& request, std::ostream* os) {
+  static const char* const kNames[] = {"Read", "Write", "Erase", "Other"};
+  char text[48];
+  std::snprintf(text, sizeof text, "%s[%u]=0x%04X",
+                kNames[static_cast<int>(request.kind)], request.index,
+                request.value);
+  *os << text;
+}
+
+inline std::vector<Request> Recorded(
+    const virtual_converter::EmulatedFtChip& chip) {
+  std::vector<Request> requests;
+  for (const auto& r : chip.Requests()) {
+    requests.push_back({r.kind, r.setup.wIndex, r.setup.wValue});
+  }
+  return requests;
+}
+
+// A successful run: one erase, the 64 words of the new image, then the 64
+// read-backs; 129 requests, the fewest that can write and verify the image.
+constexpr int kWholeRun = 1 + 64 + 64;
+
+// The first `count` requests of a successful run.
+inline std::vector<Request> RunRequests(int count = kWholeRun) {
+  const Eeprom words = ExpectedWords();
+  std::vector<Request> requests = {{RequestKind::Erase, 0, 0}};
+  for (std::uint16_t i = 0; i < 64; ++i) {
+    requests.push_back({RequestKind::WriteWord, i, words[i]});
+  }
+  for (std::uint16_t i = 0; i < 64; ++i) {
+    requests.push_back({RequestKind::ReadWord, i, 0});
+  }
+  requests.resize(count);
+  return requests;
+}
+
+// What the chip holds after answering the first `answered` requests of a
+// run on a chip that held `before`.
+inline Eeprom AfterRequests(int answered, const Eeprom& before) {
+  if (answered == 0) return before;
+  Eeprom words = ErasedWords();
+  for (int i = 0; i < answered - 1 && i < 64; ++i) words[i] = ExpectedWords()[i];
+  return words;
+}
+
+struct Outcome {
+  bool result;
+  std::string text;
+};
+
+// One run; the result buffer holds a longer text before, so that a leftover
+// shows, and is read no further than its end.
+inline Outcome RunReprogram() {
+  char text[lumovar::kResultTextSize];
+  std::memset(text, 'X', sizeof text - 1);
+  text[sizeof text - 1] = '\0';
+  const bool result = lumovar::Reprogram(text);
+  const void* end = std::memchr(text, '\0', sizeof text);
+  if (!end) return {result, "<no terminator in the result buffer>"};
+  return {result, std::string(text, static_cast<const char*>(end) - text)};
+}
+
+}  // namespace reprogram_run

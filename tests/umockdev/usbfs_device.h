@@ -1,0 +1,62 @@
+// The kernel's side of one emulated device's usbfs node: answers the ioctls
+// that libusb makes on it, as the kernel would, and hands the vendor control
+// requests that reach endpoint 0 to an EmulatedFtChip, the same chip that the
+// virtual bus uses. Standard requests belong to the USB core and are answered
+// here.
+//
+// umockdev calls the handler on a thread of its own; every member may be
+// called from any thread.
+#pragma once
+
+#include <umockdev.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "usb_test_bed.h"
+#include "usbhost/usb_host.h"
+#include "virtual_converter/emulated_ft_chip.h"
+
+namespace emulated_usb {
+
+class UsbfsDevice {
+ public:
+  // Attaches to the node of `device`, which `bed` must hold, until destroyed.
+  UsbfsDevice(TestBed& bed, const UsbDevice& device,
+              std::shared_ptr<virtual_converter::EmulatedFtChip> chip);
+  ~UsbfsDevice();
+  UsbfsDevice(const UsbfsDevice&) = delete;
+  UsbfsDevice& operator=(const UsbfsDevice&) = delete;
+
+  // Every control transfer that reached the device, standard ones included,
+  // in order.
+  std::vector<usbhost::SetupPacket> Transfers() const;
+
+  // The `nth` control URB (1 for the first) is accepted and never completes,
+  // as on a hung device: only discarding it ends it.
+  void NeverComplete(int nth);
+
+  // The `nth` control URB waits, before the device sees it, until Unplug().
+  void HoldTransfer(int nth);
+  // Blocks until a transfer is held (true) or StopWaiting() is called first
+  // (false), so that a test can wait for either without a clock.
+  bool WaitUntilHeld();
+  void StopWaiting();
+
+  // The device is gone: a held transfer, URBs in flight and every later
+  // request fail as on a disconnected device.
+  void Unplug();
+
+  struct State;
+
+ private:
+  TestBed& bed_;
+  std::string node_;
+  // Shared with umockdev's thread, which may still finish a call after the
+  // handler is detached.
+  std::shared_ptr<State> state_;
+  UMockdevIoctlBase* handler_;
+};
+
+}  // namespace emulated_usb
