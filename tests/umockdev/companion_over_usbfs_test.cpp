@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "process_run.h"
 #include "real_usb_path_fixture.h"
 
 namespace {
@@ -20,27 +21,8 @@ namespace {
 using emulated_usb::Converter;
 using emulated_usb::UsbDevice;
 
-struct ProcessRun {
-  int status;
-  std::vector<std::string> lines;  // standard output and error, in order
-};
-
 ProcessRun RunCompanion(const std::string& arguments) {
-  const std::string command =
-      std::string(LUMOVAR710_BINARY) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, {}};
-  std::string out;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-    out.append(chunk, got);
-  }
-  const int status = pclose(pipe);
-  ProcessRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
-  std::istringstream stream(out);
-  for (std::string line; std::getline(stream, line);) run.lines.push_back(line);
-  return run;
+  return RunCommand(std::string(LUMOVAR710_BINARY) + " " + arguments);
 }
 
 bool MentionsPermission(const std::vector<std::string>& lines) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "libusb_host/libusb_host.h"
+#include "process_run.h"
 #include "reprogram_run.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
@@ -37,30 +38,12 @@ const emulated_usb::UsbDevice kConverter = emulated_usb::Converter(1, {2}, 5);
 const std::string kConverterPath =
     "\\\\?\\usb#vid_0403&pid_6001#1-2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 
-struct ProcessRun {
-  int status;
-  std::vector<std::string> lines;  // standard output and error, in order
-};
-
 // Runs the companion in this test bed: it inherits the preload library and
 // the bed's location from this process's environment.
 ProcessRun RunCompanion(const std::string& arguments) {
   const char* companion = std::getenv("LUMOVAR710");
   if (!companion) return {-1, {"LUMOVAR710 does not name the companion"}};
-  const std::string command = std::string(companion) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, {"cannot start the companion"}};
-  std::string out;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-    out.append(chunk, got);
-  }
-  const int status = pclose(pipe);
-  ProcessRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
-  std::istringstream stream(out);
-  for (std::string line; std::getline(stream, line);) run.lines.push_back(line);
-  return run;
+  return RunCommand(std::string(companion) + " " + arguments);
 }
 
 class UnprivilegedTest : public ::testing::TestWithParam<mode_t> {
