@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "usbhost/usb_host.h"
-#include "vcl_standin/entry_point.h"
+#include "vcl_qt/entry_point.h"
 #include "virtual_converter/demo_converter.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,6 @@
 
 #include "app/converter_search.h"
 #include "app/main_form_description.h"
-#include "vcl_standin/application.h"
 
 TSDIAppForm* SDIAppForm = nullptr;
 

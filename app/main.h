@@ -2,10 +2,7 @@
 #pragma once
 
 #include "app/reprogramming.h"
-#include "vcl_standin/bit_btn.h"
-#include "vcl_standin/form.h"
-#include "vcl_standin/memo.h"
-#include "vcl_standin/status_bar.h"
+#include "vcl.h"
 
 class TSDIAppForm : public vcl::TForm {
  public:

@@ -1,7 +1,7 @@
 // TSDIAPPFORM: the main window described as data.
 #pragma once
 
-#include "vcl_standin/form_description.h"
+#include "vcl/form_description.h"
 
 namespace lumovar {
 

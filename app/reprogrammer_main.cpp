@@ -1,7 +1,7 @@
 // lumovar710-reprogrammer: the window, on this machine's USB devices.
 #include "libusb_host/libusb_host.h"
 #include "usbhost/usb_host.h"
-#include "vcl_standin/entry_point.h"
+#include "vcl_qt/entry_point.h"
 
 int main(int argc, char** argv) {
   libusb_host::LibusbHost usb;

@@ -1,6 +1,5 @@
 // The program's entry: the application object, the one form, the loop.
 #include "app/main.h"
-#include "vcl_standin/application.h"
 #include "win32_api.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

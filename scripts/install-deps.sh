@@ -13,6 +13,9 @@ packages=(
   umockdev libumockdev-dev              # tests of the real path, emulated
   desktop-file-utils                    # checks of the desktop entry
   dpkg-dev file                         # the Debian package: its Depends
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686  # the native Windows programs
+  googletest                            # GoogleTest's sources, for Windows
+  wine wine64 fonts-wine xdotool        # running them here, under Wine
 )
 
 missing=()

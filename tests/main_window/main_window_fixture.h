@@ -10,7 +10,7 @@
 
 #include "app/main.h"
 #include "support/virtual_bus_fixture.h"
-#include "vcl_standin/application.h"
+#include "vcl_qt/application.h"
 
 constexpr char kConverterPath[] =
     "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";

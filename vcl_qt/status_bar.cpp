@@ -1,4 +1,4 @@
-#include "vcl_standin/status_bar.h"
+#include "vcl_qt/status_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "vcl_standin/graphics.h"
+#include "vcl_qt/graphics.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "vcl_standin/control.h"
+#include "vcl_qt/control.h"
 
 namespace vcl {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "vcl_standin/classes.h"
+#include "vcl/classes.h"
 
 class QApplication;
 

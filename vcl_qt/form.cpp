@@ -1,4 +1,4 @@
-#include "vcl_standin/form.h"
+#include "vcl_qt/form.h"
 
 #include <QEvent>
 #include <QApplication>
@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "vcl_standin/application.h"
-#include "vcl_standin/bit_btn.h"
-#include "vcl_standin/graphics.h"
-#include "vcl_standin/memo.h"
-#include "vcl_standin/status_bar.h"
+#include "vcl_qt/application.h"
+#include "vcl_qt/bit_btn.h"
+#include "vcl_qt/graphics.h"
+#include "vcl_qt/memo.h"
+#include "vcl_qt/status_bar.h"
 
 namespace vcl {
 

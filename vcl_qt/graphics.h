@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QFont>
 
-#include "vcl_standin/form_description.h"
+#include "vcl/form_description.h"
 
 namespace vcl {
 

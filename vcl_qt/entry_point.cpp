@@ -1,9 +1,9 @@
-#include "vcl_standin/entry_point.h"
+#include "vcl_qt/entry_point.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "vcl_standin/application.h"
+#include "vcl_qt/application.h"
 #include "win32_api.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);

@@ -2,7 +2,7 @@
 // empty, a click calls nothing.
 #pragma once
 
-#include "vcl_standin/control.h"
+#include "vcl_qt/control.h"
 
 namespace vcl {
 

@@ -1,10 +1,10 @@
-#include "vcl_standin/application.h"
+#include "vcl_qt/application.h"
 
 #include <QApplication>
 #include <algorithm>
 
-#include "vcl_standin/form.h"
-#include "vcl_standin/graphics.h"
+#include "vcl_qt/form.h"
+#include "vcl_qt/graphics.h"
 
 namespace vcl {
 namespace {

@@ -1,8 +1,8 @@
-#include "vcl_standin/memo.h"
+#include "vcl_qt/memo.h"
 
 #include <QStringList>
 
-#include "vcl_standin/graphics.h"
+#include "vcl_qt/graphics.h"
 
 namespace vcl {
 

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <string>
 
-#include "vcl_standin/classes.h"
-#include "vcl_standin/form_description.h"
+#include "vcl/classes.h"
+#include "vcl/form_description.h"
 
 namespace vcl {
 

@@ -1,8 +1,8 @@
-#include "vcl_standin/control.h"
+#include "vcl_qt/control.h"
 
 #include <QPalette>
 
-#include "vcl_standin/graphics.h"
+#include "vcl_qt/graphics.h"
 
 namespace vcl {
 

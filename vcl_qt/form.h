@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "vcl_standin/classes.h"
-#include "vcl_standin/control.h"
-#include "vcl_standin/form_description.h"
+#include "vcl/classes.h"
+#include "vcl_qt/control.h"
+#include "vcl/form_description.h"
 
 namespace vcl {
 

@@ -4,7 +4,7 @@
 
 #include <QPlainTextEdit>
 
-#include "vcl_standin/control.h"
+#include "vcl_qt/control.h"
 
 namespace vcl {
 

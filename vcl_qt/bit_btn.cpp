@@ -1,4 +1,4 @@
-#include "vcl_standin/bit_btn.h"
+#include "vcl_qt/bit_btn.h"
 
 #include <QPushButton>
 
