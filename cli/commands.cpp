@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -33,11 +34,12 @@ bool WriteFileWhole(const std::string& name, const std::uint8_t* bytes,
       return false;
     }
   }
-  if (std::rename(partial.c_str(), name.c_str()) != 0) {
-    std::remove(partial.c_str());
-    return false;
-  }
-  return true;
+  // std::filesystem replaces an existing file on Windows too, where
+  // std::rename refuses to.
+  std::error_code error;
+  std::filesystem::rename(partial, name, error);
+  if (error) std::remove(partial.c_str());
+  return !error;
 }
 
 // Whether the platform can list USB devices at all: the view counts a list
@@ -102,7 +104,8 @@ int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
-int ProgramDevice(const virtual_converter::DemoConverter* simulated, std::ostream& out) {
+int ProgramDevice(const EepromReader& simulated, const char* permission_hint,
+                  std::ostream& out) {
   char result_text[lumovar::kResultTextSize];
   const bool reprogrammed = lumovar::Reprogram(result_text);
   // Taken at once: when opening failed, nothing in the run calls the platform
@@ -112,7 +115,7 @@ int ProgramDevice(const virtual_converter::DemoConverter* simulated, std::ostrea
   if (simulated) {
     std::uint8_t image[kReportedBytes];
     int offset = 0;
-    for (const std::uint16_t word : simulated->chip->Contents()) {
+    for (const std::uint16_t word : simulated()) {
       image[offset++] = static_cast<std::uint8_t>(word & 0xFF);
       image[offset++] = static_cast<std::uint8_t>(word >> 8);
     }
@@ -120,9 +123,10 @@ int ProgramDevice(const virtual_converter::DemoConverter* simulated, std::ostrea
     ShowReport(image, out);
     out << '\n';
   }
-  if (std::strcmp(result_text, lumovar::kFailedToOpen) == 0 &&
+  if (permission_hint &&
+      std::strcmp(result_text, lumovar::kFailedToOpen) == 0 &&
       error == ERROR_ACCESS_DENIED) {
-    out << kPermissionHint << '\n';
+    out << permission_hint << '\n';
   }
   out << result_text << '\n';
   return reprogrammed ? kExitOk : kExitFailed;

@@ -2,10 +2,13 @@
 // returns the process exit status.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <ostream>
 
 #include "cli/command_line.h"
-#include "virtual_converter/demo_converter.h"
+#include "cli/image_report.h"
 
 namespace cli {
 
@@ -17,8 +20,8 @@ constexpr int kExitUsage = 2;
 constexpr char kCannotList[] =
     "lumovar710: USB devices cannot be listed on this system";
 
-// The line above a run's outcome when the converter could not be opened for
-// want of permission.
+// On Linux, the line above a run's outcome when the converter could not be
+// opened for want of permission.
 constexpr char kPermissionHint[] =
     "lumovar710: permission denied on the converter; install the udev rule "
     "(see README: Real converters on Linux), then unplug and replug it";
@@ -31,9 +34,15 @@ int ListDevices(std::ostream& out);
 // The 128 bytes that a run writes, or those bytes raw into command.output.
 int ShowImage(const Command& command, std::ostream& out, std::ostream& err);
 
+// The EEPROM words of a simulated converter; empty on real USB.
+using EepromWords = std::array<std::uint16_t, kReportedBytes / 2>;
+using EepromReader = std::function<EepromWords()>;
+
 // One reprogramming run; the outcome text is the last line. With a
 // simulated converter its EEPROM is shown above that line; when the
-// converter was found but permission to open it was denied, kPermissionHint.
-int ProgramDevice(const virtual_converter::DemoConverter* simulated, std::ostream& out);
+// converter was found but permission to open it was denied, the platform's
+// `permission_hint` (if it has one).
+int ProgramDevice(const EepromReader& simulated, const char* permission_hint,
+                  std::ostream& out);
 
 }  // namespace cli

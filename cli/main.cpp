@@ -7,16 +7,13 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "libusb_host/libusb_host.h"
-#include "usbhost/usb_host.h"
-#include "virtual_converter/demo_converter.h"
+#include "cli/usb_session.h"
 
 namespace {
 
 constexpr char kVersion[] = "1.0.0.12";
 
-int Dispatch(const cli::Command& command,
-             const virtual_converter::DemoConverter* simulated) {
+int Dispatch(const cli::Command& command, const cli::UsbSession& usb) {
   switch (command.action) {
     case cli::Action::Help:
       std::cout << cli::kUsage;
@@ -29,7 +26,8 @@ int Dispatch(const cli::Command& command,
     case cli::Action::Image:
       return cli::ShowImage(command, std::cout, std::cerr);
     case cli::Action::Program:
-      return cli::ProgramDevice(simulated, std::cout);
+      return cli::ProgramDevice(usb.SimulatedEeprom(), usb.PermissionHint(),
+                                std::cout);
   }
   return cli::kExitUsage;
 }
@@ -43,17 +41,11 @@ int main(int argc, char** argv) {
     std::cerr << "lumovar710: " << parsed.error << '\n';
     return cli::kExitUsage;
   }
-  // Exactly one host is installed; it is declared before the installation
-  // so that it outlives it.
-  std::unique_ptr<virtual_converter::DemoConverter> simulated;
-  std::unique_ptr<libusb_host::LibusbHost> real;
-  std::unique_ptr<usbhost::ScopedHost> installed;
-  if (parsed.command.simulate) {
-    simulated = virtual_converter::MakeDemoConverter();
-    installed = std::make_unique<usbhost::ScopedHost>(simulated->bus);
-  } else {
-    real = std::make_unique<libusb_host::LibusbHost>();
-    installed = std::make_unique<usbhost::ScopedHost>(*real);
+  const std::unique_ptr<cli::UsbSession> usb =
+      cli::OpenUsbSession(parsed.command.simulate);
+  if (!usb) {
+    std::cerr << "lumovar710: --simulate is not available in this build\n";
+    return cli::kExitUsage;
   }
-  return Dispatch(parsed.command, simulated.get());
+  return Dispatch(parsed.command, *usb);
 }

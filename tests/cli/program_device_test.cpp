@@ -51,7 +51,7 @@ TEST_P(ProgramDeviceTest, ExplainsOnlyARefusedPermission) {
   RefusingHost host(c.status);
   usbhost::ScopedHost installed(host);
   std::ostringstream out;
-  EXPECT_EQ(cli::ProgramDevice(nullptr, out), cli::kExitFailed);
+  EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out), cli::kExitFailed);
   EXPECT_EQ(out.str(), c.out);
   EXPECT_EQ(host.opens(), 1);
 }
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProgramDeviceHintTest, NotForAnEarlierDenialWhenNoConverterIsThere) {
   SetLastError(ERROR_ACCESS_DENIED);
   std::ostringstream out;
-  EXPECT_EQ(cli::ProgramDevice(nullptr, out), cli::kExitFailed);
+  EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out), cli::kExitFailed);
   EXPECT_EQ(out.str(), "FAILED TO FIND DEVICE\n");
 }
 

@@ -1,0 +1,42 @@
+// On Linux the core's platform is our stand-in, which reaches whichever USB
+// host is installed: libusb for real converters, or a virtual bus.
+#include "cli/usb_session.h"
+
+#include "libusb_host/libusb_host.h"
+#include "usbhost/usb_host.h"
+#include "virtual_converter/demo_converter.h"
+
+namespace cli {
+namespace {
+
+class RealUsb : public UsbSession {
+ public:
+  EepromReader SimulatedEeprom() const override { return {}; }
+  const char* PermissionHint() const override { return kPermissionHint; }
+
+ private:
+  libusb_host::LibusbHost host_;  // declared before the installation
+  usbhost::ScopedHost installed_{host_};
+};
+
+class SimulatedUsb : public UsbSession {
+ public:
+  EepromReader SimulatedEeprom() const override {
+    return [chip = demo_->chip] { return chip->Contents(); };
+  }
+  const char* PermissionHint() const override { return nullptr; }
+
+ private:
+  std::unique_ptr<virtual_converter::DemoConverter> demo_ =
+      virtual_converter::MakeDemoConverter();
+  usbhost::ScopedHost installed_{demo_->bus};
+};
+
+}  // namespace
+
+std::unique_ptr<UsbSession> OpenUsbSession(bool simulate) {
+  if (simulate) return std::make_unique<SimulatedUsb>();
+  return std::make_unique<RealUsb>();
+}
+
+}  // namespace cli
