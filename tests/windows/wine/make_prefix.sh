@@ -8,6 +8,7 @@ WINE_ROOT=${1:?usage: make_prefix.sh WINE_ROOT}
 
 # A wineserver left over from an earlier run would keep the old prefix.
 "$WINESERVER" -k 2>/dev/null || true
+"$WINESERVER" -w 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 "$WINELOADER" wineboot -i >"$WINE_ROOT/wineboot.log" 2>&1
 "$WINESERVER" -w

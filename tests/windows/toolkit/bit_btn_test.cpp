@@ -1,0 +1,102 @@
+// The button: OnClick read at every click, clicks that wait while a handler
+// runs, and the program's own handler end to end.
+#include <string>
+#include <vector>
+
+#include "keyboard.h"
+#include "main_form_fixture.h"
+#include "message_log.h"
+#include "window_facts.h"
+
+namespace toolkit_test {
+namespace {
+
+class BitBtnTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    Show();
+  }
+
+  // A click as the button itself turns it into BN_CLICKED. Posted, it waits
+  // in the queue until a message loop handles it; sent, it is handled now.
+  void PostClick() { PostMessageA(Button(), BM_CLICK, 0, 0); }
+  void ClickNow() { SendMessageA(Button(), BM_CLICK, 0, 0); }
+
+  vcl::TNotifyEvent& OnClick() { return SDIAppForm->ProgramBitBtn->OnClick; }
+
+  vcl::TNotifyEvent Counting(int& count) {
+    return [this, &count](vcl::TObject* sender) {
+      EXPECT_EQ(sender, SDIAppForm->ProgramBitBtn);
+      ++count;
+    };
+  }
+
+  bool ClickWaiting() {
+    MSG message;
+    return PeekMessageA(&message, Button(), BM_CLICK, BM_CLICK, PM_NOREMOVE);
+  }
+};
+
+TEST_F(BitBtnTest, OnClickIsReadAtEveryClick) {
+  int count = 0;
+  struct Step {
+    bool handler_set;
+    int clicks;
+    int count_after;
+  };
+  const Step steps[] = {{true, 1, 1}, {false, 2, 1}, {true, 3, 4}};
+  for (const Step& step : steps) {
+    OnClick() = step.handler_set ? Counting(count) : nullptr;
+    for (int i = 0; i < step.clicks; ++i) PostClick();
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(count, step.count_after);
+  }
+}
+
+TEST_F(BitBtnTest, EnterClicksTheFocusedButton) {
+  int count = 0;
+  OnClick() = Counting(count);
+  SetFocus(Button());
+  PressKeys({VK_RETURN});
+  vcl::Application->ProcessMessages();
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(BitBtnTest, ClicksDuringAHandlerWaitForProcessMessagesInTheirOrder) {
+  MessageLog log;
+  int outer = 0;
+  OnClick() = [&](vcl::TObject*) {
+    ++outer;
+    OnClick() = [&log](vcl::TObject*) { log.Add("click"); };
+    PostClick();
+    log.PostNote("note");
+    PostClick();
+    EXPECT_TRUE(log.Entries().empty());  // nothing handled behind our back
+    vcl::Application->ProcessMessages();
+  };
+  ClickNow();
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(log.Entries(),
+            (std::vector<std::string>{"click", "note", "click"}));
+}
+
+TEST_F(BitBtnTest, ClicksDuringTheProgramsRunAreUsedUpWithoutASecondRun) {
+  int runs = 0;
+  // The program's handler, with clicks made while it runs.
+  OnClick() = [&](vcl::TObject* sender) {
+    ++runs;
+    PostClick();
+    PostClick();
+    SDIAppForm->ProgramBitBtnClick(sender);
+  };
+  ClickNow();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(ClickWaiting());   // used up by its ProcessMessages
+  EXPECT_NE(OnClick(), nullptr);  // the program's handler is back
+  EXPECT_EQ(TextOf(Bar()), SDIAppForm->ResultText);
+  EXPECT_NE(std::string(SDIAppForm->ResultText), "");
+}
+
+}  // namespace
+}  // namespace toolkit_test

@@ -1,0 +1,17 @@
+// Keys typed as a user types them: through the system's input queue, to the
+// window that has the keyboard focus. The toolkit's message loop (here
+// ProcessMessages) then handles them.
+#pragma once
+
+#include <windows.h>
+
+#include <initializer_list>
+
+namespace toolkit_test {
+
+// Presses the keys in order, holding each, then lets go of them in reverse
+// order: {VK_TAB} is Tab, {VK_SHIFT, VK_TAB} Shift+Tab, {VK_MENU, VK_F4}
+// Alt+F4.
+void PressKeys(std::initializer_list<WORD> keys);
+
+}  // namespace toolkit_test

@@ -1,0 +1,57 @@
+// A status bar docked to the bottom of its form, with text panels: the
+// parts of a common controls status bar.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "vcl_win32/control.h"
+
+namespace vcl {
+
+class TStatusPanel {
+ public:
+  // Part `index` of the status bar `bar`.
+  TStatusPanel(HWND bar, int index);
+
+  TTextProperty Text;
+};
+
+class TStatusPanels {
+  std::vector<std::unique_ptr<TStatusPanel>> panels_;  // before Items
+
+ public:
+  class TItems {
+   public:
+    explicit TItems(const std::vector<std::unique_ptr<TStatusPanel>>& panels)
+        : panels_(panels) {}
+    TStatusPanel* operator[](int index) const;
+
+   private:
+    const std::vector<std::unique_ptr<TStatusPanel>>& panels_;
+  };
+
+  TStatusPanels() : Items(panels_) {}
+  int Count() const { return static_cast<int>(panels_.size()); }
+  void Add(std::unique_ptr<TStatusPanel> panel);
+
+  const TItems Items;
+};
+
+class TStatusBar : public TControl {
+ public:
+  TStatusBar(const TControlSite& site, const TControlDescription& description);
+
+  TStatusPanels* const Panels;
+
+  // Divides the bar's new width among the panels.
+  void Place(const RECT& bounds, UINT dpi) override;
+
+ private:
+  // Gives the bar `count` parts that share its `width` pixels.
+  void DivideAmong(int count, int width);
+
+  TStatusPanels panels_;
+};
+
+}  // namespace vcl
