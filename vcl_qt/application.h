@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vcl/classes.h"
+#include "vcl/form_list.h"
 
 class QApplication;
 
@@ -33,7 +34,7 @@ class TApplication : public TObject {
   template <typename Form>
   void CreateForm(Form*& reference) {
     reference = new Form();
-    Adopt(reference);
+    forms_.Adopt(reference);
   }
 
   // Shows the main form, then handles messages until it is closed; the
@@ -51,18 +52,14 @@ class TApplication : public TObject {
   void FormDestroyed(TForm* form);
   bool FormActivated(TForm* form);
 
-  TForm* MainForm() const { return main_form_; }
+  TForm* MainForm() const { return forms_.Main(); }
 
  private:
-  void Adopt(TForm* form);
-  void DestroyForms();
 
   int argc_ = 1;
   char** argv_ = nullptr;
   std::unique_ptr<QApplication> own_app_;
-  std::vector<std::unique_ptr<TForm>> forms_;
-  TForm* main_form_ = nullptr;
-  TForm* active_form_ = nullptr;
+  TFormList<TForm> forms_;
 };
 
 // The one application object, as the toolkit provides it.

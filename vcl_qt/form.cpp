@@ -5,9 +5,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
-#include <cstdio>
-#include <cstdlib>
 
+#include "vcl/control_factory.h"
 #include "vcl_qt/application.h"
 #include "vcl_qt/bit_btn.h"
 #include "vcl_qt/graphics.h"
@@ -30,22 +29,6 @@ class TForm::FormWindow : public QWidget {
  private:
   TForm* form_;
 };
-
-namespace {
-
-TNotifyEvent HandlerNamed(const char* name, const THandlerTable& handlers) {
-  if (!name) return nullptr;
-  const auto found = handlers.find(name);
-  if (found == handlers.end()) {
-    // A description names only handlers its form has; anything else is a
-    // mistake in the program, found the first time the form is built.
-    std::fprintf(stderr, "form has no handler named %s\n", name);
-    std::abort();
-  }
-  return found->second;
-}
-
-}  // namespace
 
 TForm::TForm(const TFormDescription& description,
              const THandlerTable& handlers)
@@ -94,21 +77,9 @@ TForm::~TForm() { Application->FormDestroyed(this); }
 void TForm::BuildControl(const TControlDescription& control,
                          const THandlerTable& handlers) {
   QWidget* window = window_.get();
-  std::unique_ptr<TControl> built;
-  switch (control.Kind) {
-    case TControlKind::StatusBar:
-      built = std::make_unique<TStatusBar>(window, control);
-      break;
-    case TControlKind::BitBtn: {
-      auto button = std::make_unique<TBitBtn>(window, control);
-      button->OnClick = HandlerNamed(control.OnClick, handlers);
-      built = std::move(button);
-      break;
-    }
-    case TControlKind::Memo:
-      built = std::make_unique<TMemo>(window, control);
-      break;
-  }
+  std::unique_ptr<TControl> built =
+      MakeControl<TControl, TStatusBar, TBitBtn, TMemo>(window, control,
+                                                        handlers);
   if (control.Align == TAlign::alBottom) {
     built->Widget()->setGeometry(0, description_.ClientHeight - control.Height,
                                  description_.ClientWidth, control.Height);

@@ -12,11 +12,10 @@
 #include "vcl/classes.h"
 #include "vcl_qt/control.h"
 #include "vcl/form_description.h"
+#include "vcl/handler_table.h"
 
 namespace vcl {
 
-// The form's handlers that a description may name.
-using THandlerTable = std::map<std::string, TNotifyEvent>;
 
 class TForm : public TObject {
  public:

@@ -2,8 +2,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vcl {
 
@@ -13,19 +11,6 @@ TStatusPanel::TStatusPanel(QLabel* label)
              label->setText(QString::fromLatin1(text.c_str()));
            }),
       label_(label) {}
-
-TStatusPanel* TStatusPanels::TItems::operator[](int index) const {
-  if (index < 0 || index >= static_cast<int>(panels_.size())) {
-    // A form asks only for panels its description has.
-    std::fprintf(stderr, "status bar has no panel %d\n", index);
-    std::abort();
-  }
-  return panels_[index].get();
-}
-
-void TStatusPanels::Add(std::unique_ptr<TStatusPanel> panel) {
-  panels_.push_back(std::move(panel));
-}
 
 TStatusBar::TStatusBar(QWidget* parent,
                        const TControlDescription& description)

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 
 #include "vcl_win32/form.h"
 
@@ -12,16 +11,7 @@ TApplication::TApplication()
     : Title([this] { return title_; },
             [this](const std::string& title) { title_ = title; }) {}
 
-TApplication::~TApplication() { DestroyForms(); }
-
-void TApplication::DestroyForms() {
-  // One at a time: a form going away calls FormDestroyed, which looks at
-  // the list.
-  while (!forms_.empty()) {
-    std::unique_ptr<TForm> form = std::move(forms_.back());
-    forms_.pop_back();
-  }
-}
+TApplication::~TApplication() { forms_.DestroyAll(); }
 
 void TApplication::Initialize() {
   INITCOMMONCONTROLSEX controls = {};
@@ -30,23 +20,18 @@ void TApplication::Initialize() {
   InitCommonControlsEx(&controls);
 }
 
-void TApplication::Adopt(TForm* form) {
-  forms_.emplace_back(form);
-  if (!main_form_) main_form_ = form;
-}
-
 void TApplication::ShowMainForm() {
-  if (main_form_) main_form_->Show();
+  if (TForm* main_form = forms_.Main()) main_form->Show();
 }
 
 void TApplication::Run() {
   ShowMainForm();
   MSG message;
-  while (main_form_ && !terminated_ &&
+  while (forms_.Main() && !terminated_ &&
          GetMessageA(&message, nullptr, 0, 0) > 0) {
     Dispatch(message);
   }
-  DestroyForms();
+  forms_.DestroyAll();
   terminated_ = false;  // ready for the next program in this process
 }
 
@@ -72,33 +57,19 @@ void TApplication::Dispatch(MSG& message) {
 
 TForm* TApplication::FormWithWindow(HWND window) const {
   if (!window) return nullptr;
-  for (const auto& form : forms_) {
-    if (form->Handle() == window) return form.get();
-  }
-  return nullptr;
+  return forms_.Find(
+      [window](const TForm& form) { return form.Handle() == window; });
 }
 
-void TApplication::FormDestroyed(TForm* form) {
-  if (main_form_ == form) main_form_ = nullptr;
-  if (active_form_ == form) active_form_ = nullptr;
-  const auto owned = std::find_if(
-      forms_.begin(), forms_.end(),
-      [form](const std::unique_ptr<TForm>& f) { return f.get() == form; });
-  if (owned != forms_.end()) {
-    owned->release();  // being destroyed by whoever deleted it
-    forms_.erase(owned);
-  }
-}
+void TApplication::FormDestroyed(TForm* form) { forms_.Forget(form); }
 
 void TApplication::FormWindowDestroyed(TForm* form) {
   // Closing the main form ends the program.
-  if (form == main_form_) PostQuitMessage(0);
+  if (form == forms_.Main()) PostQuitMessage(0);
 }
 
 bool TApplication::FormActivated(TForm* form) {
-  if (active_form_ == form) return false;
-  active_form_ = form;
-  return true;
+  return forms_.Activate(form);
 }
 
 namespace {

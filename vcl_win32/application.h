@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vcl/classes.h"
+#include "vcl/form_list.h"
 
 namespace vcl {
 
@@ -31,7 +32,7 @@ class TApplication : public TObject {
   template <typename Form>
   void CreateForm(Form*& reference) {
     reference = new Form();
-    Adopt(reference);
+    forms_.Adopt(reference);
   }
 
   // Shows the main form, then handles messages until it is closed; the
@@ -52,18 +53,14 @@ class TApplication : public TObject {
   void FormWindowDestroyed(TForm* form);
   bool FormActivated(TForm* form);
 
-  TForm* MainForm() const { return main_form_; }
+  TForm* MainForm() const { return forms_.Main(); }
 
  private:
-  void Adopt(TForm* form);
-  void DestroyForms();
   void Dispatch(MSG& message);
   TForm* FormWithWindow(HWND window) const;
 
   std::string title_;
-  std::vector<std::unique_ptr<TForm>> forms_;
-  TForm* main_form_ = nullptr;
-  TForm* active_form_ = nullptr;
+  TFormList<TForm> forms_;
   bool terminated_ = false;
 };
 

@@ -1,9 +1,8 @@
 #include "vcl_win32/form.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
+#include "vcl/control_factory.h"
 #include "vcl_win32/application.h"
 #include "vcl_win32/bit_btn.h"
 #include "vcl_win32/dpi.h"
@@ -19,18 +18,6 @@ namespace {
 // Child window IDs start clear of IDOK and IDCANCEL, which the dialog
 // manager sends for Enter and Escape.
 constexpr int kFirstControlId = 100;
-
-TNotifyEvent HandlerNamed(const char* name, const THandlerTable& handlers) {
-  if (!name) return nullptr;
-  const auto found = handlers.find(name);
-  if (found == handlers.end()) {
-    // A description names only handlers its form has; anything else is a
-    // mistake in the program, found the first time the form is built.
-    std::fprintf(stderr, "form has no handler named %s\n", name);
-    std::abort();
-  }
-  return found->second;
-}
 
 // bsSingle, the only border style: a fixed size, so no thick frame.
 DWORD FormStyle(const TFormDescription& description) {
@@ -86,21 +73,9 @@ TForm::~TForm() {
 void TForm::BuildControl(const TControlDescription& control, int index,
                          const THandlerTable& handlers) {
   const TControlSite site = {handle_, kFirstControlId + index};
-  std::unique_ptr<TControl> built;
-  switch (control.Kind) {
-    case TControlKind::StatusBar:
-      built = std::make_unique<TStatusBar>(site, control);
-      break;
-    case TControlKind::BitBtn: {
-      auto button = std::make_unique<TBitBtn>(site, control);
-      button->OnClick = HandlerNamed(control.OnClick, handlers);
-      built = std::move(button);
-      break;
-    }
-    case TControlKind::Memo:
-      built = std::make_unique<TMemo>(site, control);
-      break;
-  }
+  std::unique_ptr<TControl> built =
+      MakeControl<TControl, TStatusBar, TBitBtn, TMemo>(site, control,
+                                                        handlers);
   controls_.push_back(std::move(built));
 }
 

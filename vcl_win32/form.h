@@ -11,13 +11,12 @@
 
 #include "vcl/classes.h"
 #include "vcl/form_description.h"
+#include "vcl/handler_table.h"
 #include "vcl_win32/control.h"
 #include "vcl_win32/icons.h"
 
 namespace vcl {
 
-// The form's handlers that a description may name.
-using THandlerTable = std::map<std::string, TNotifyEvent>;
 
 class TForm : public TObject {
  public:

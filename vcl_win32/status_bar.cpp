@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <vector>
 
 namespace vcl {
 namespace {
@@ -34,19 +33,6 @@ TStatusPanel::TStatusPanel(HWND bar, int index)
             SendMessageA(bar, SB_SETTEXTA, index,
                          reinterpret_cast<LPARAM>(text.c_str()));
           }) {}
-
-TStatusPanel* TStatusPanels::TItems::operator[](int index) const {
-  if (index < 0 || index >= static_cast<int>(panels_.size())) {
-    // A form asks only for panels its description has.
-    std::fprintf(stderr, "status bar has no panel %d\n", index);
-    std::abort();
-  }
-  return panels_[index].get();
-}
-
-void TStatusPanels::Add(std::unique_ptr<TStatusPanel> panel) {
-  panels_.push_back(std::move(panel));
-}
 
 TStatusBar::TStatusBar(const TControlSite& site,
                        const TControlDescription& description)

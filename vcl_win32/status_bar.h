@@ -3,8 +3,8 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
+#include "vcl/status_panels.h"
 #include "vcl_win32/control.h"
 
 namespace vcl {
@@ -17,26 +17,7 @@ class TStatusPanel {
   TTextProperty Text;
 };
 
-class TStatusPanels {
-  std::vector<std::unique_ptr<TStatusPanel>> panels_;  // before Items
-
- public:
-  class TItems {
-   public:
-    explicit TItems(const std::vector<std::unique_ptr<TStatusPanel>>& panels)
-        : panels_(panels) {}
-    TStatusPanel* operator[](int index) const;
-
-   private:
-    const std::vector<std::unique_ptr<TStatusPanel>>& panels_;
-  };
-
-  TStatusPanels() : Items(panels_) {}
-  int Count() const { return static_cast<int>(panels_.size()); }
-  void Add(std::unique_ptr<TStatusPanel> panel);
-
-  const TItems Items;
-};
+using TStatusPanels = TStatusPanelList<TStatusPanel>;
 
 class TStatusBar : public TControl {
  public:
