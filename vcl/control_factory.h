@@ -9,8 +9,8 @@
 
 namespace vcl {
 
-template <typename Control, typename StatusBar, typename BitBtn,
-          typename Memo, typename Site>
+template <typename Control, typename StatusBar, typename BitBtn, typename Memo,
+          typename Site>
 std::unique_ptr<Control> MakeControl(const Site& site,
                                      const TControlDescription& control,
                                      const THandlerTable& handlers) {

@@ -36,7 +36,9 @@ class TStatusPanelList {
   TStatusPanelList& operator=(const TStatusPanelList&) = delete;
 
   int Count() const { return static_cast<int>(panels_.size()); }
-  void Add(std::unique_ptr<Panel> panel) { panels_.push_back(std::move(panel)); }
+  void Add(std::unique_ptr<Panel> panel) {
+    panels_.push_back(std::move(panel));
+  }
 
   const TItems Items;
 };

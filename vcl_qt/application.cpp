@@ -55,9 +55,7 @@ void TApplication::ProcessMessages() { QApplication::processEvents(); }
 
 void TApplication::FormDestroyed(TForm* form) { forms_.Forget(form); }
 
-bool TApplication::FormActivated(TForm* form) {
-  return forms_.Activate(form);
-}
+bool TApplication::FormActivated(TForm* form) { return forms_.Activate(form); }
 
 namespace {
 TApplication application_object;

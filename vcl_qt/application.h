@@ -55,7 +55,6 @@ class TApplication : public TObject {
   TForm* MainForm() const { return forms_.Main(); }
 
  private:
-
   int argc_ = 1;
   char** argv_ = nullptr;
   std::unique_ptr<QApplication> own_app_;

@@ -1,7 +1,7 @@
 #include "vcl_qt/form.h"
 
-#include <QEvent>
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
@@ -30,8 +30,7 @@ class TForm::FormWindow : public QWidget {
   TForm* form_;
 };
 
-TForm::TForm(const TFormDescription& description,
-             const THandlerTable& handlers)
+TForm::TForm(const TFormDescription& description, const THandlerTable& handlers)
     : OnActivate(HandlerNamed(description.OnActivate, handlers)),
       description_(description),
       window_(std::make_unique<FormWindow>(this)) {

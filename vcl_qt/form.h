@@ -4,18 +4,16 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vcl/classes.h"
-#include "vcl_qt/control.h"
 #include "vcl/form_description.h"
 #include "vcl/handler_table.h"
+#include "vcl_qt/control.h"
 
 namespace vcl {
-
 
 class TForm : public TObject {
  public:

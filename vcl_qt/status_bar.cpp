@@ -12,8 +12,7 @@ TStatusPanel::TStatusPanel(QLabel* label)
            }),
       label_(label) {}
 
-TStatusBar::TStatusBar(QWidget* parent,
-                       const TControlDescription& description)
+TStatusBar::TStatusBar(QWidget* parent, const TControlDescription& description)
     : TControl(new QFrame(parent), description), Panels(&panels_) {
   // Panels share the bar side by side; the one panel of a single-panel bar
   // spans it. No size grip is drawn: the form has a fixed size.

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-
 #include "vcl_win32/form.h"
 
 namespace vcl {
@@ -68,9 +67,7 @@ void TApplication::FormWindowDestroyed(TForm* form) {
   if (form == forms_.Main()) PostQuitMessage(0);
 }
 
-bool TApplication::FormActivated(TForm* form) {
-  return forms_.Activate(form);
-}
+bool TApplication::FormActivated(TForm* form) { return forms_.Activate(form); }
 
 namespace {
 TApplication application_object;

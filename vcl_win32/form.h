@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +15,6 @@
 #include "vcl_win32/icons.h"
 
 namespace vcl {
-
 
 class TForm : public TObject {
  public:
