@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "support/image_bytes.h"
 #include "support/lumovar_expected_image.h"
+#include "support/reprogram_run.h"
 #include "support/virtual_bus_fixture.h"
 
 namespace {
@@ -21,15 +21,22 @@ using virtual_converter::Eeprom;
 using virtual_converter::EmulatedFtChip;
 using virtual_converter::RequestKind;
 using virtual_converter::VirtualBus;
-
-// The outcome texts, written out here rather than taken from the header, so
-// that a changed text shows.
-const std::string kReprogrammedText =
-    "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ";  // 40 characters
-const std::string kFindText = "FAILED TO FIND DEVICE";
-const std::string kOpenText = "FAILED TO OPEN DEVICE";
-const std::string kEraseText = "FAILED TO ERASE DEVICE";
-const std::string kWriteText = "FAILED TO WRITE DEVICE";
+using reprogram_run::ErasedWords;
+using reprogram_run::ExpectedWords;
+using reprogram_run::FactoryWords;
+using reprogram_run::kEraseText;
+using reprogram_run::kFindText;
+using reprogram_run::kOpenText;
+using reprogram_run::kReprogrammedText;
+using reprogram_run::kThroughErase;
+using reprogram_run::kThroughWrites;
+using reprogram_run::kWholeRun;
+using reprogram_run::kWriteText;
+using reprogram_run::Outcome;
+using reprogram_run::Recorded;
+using reprogram_run::Request;
+using reprogram_run::RunReprogram;
+using reprogram_run::RunRequests;
 
 // Device paths as the platform lists them.
 std::string UsbPath(const std::string& ids, const std::string& instance) {
@@ -49,100 +56,6 @@ std::string ConverterPathOfLength(std::size_t length) {
   std::string path = "\\\\?\\usb#vid_0403&pid_6001#";
   path.resize(length, 'a');
   return path;
-}
-
-Eeprom ExpectedWords() {
-  const Bytes image = ExpectedImage();
-  Eeprom words;
-  for (int i = 0; i < 64; ++i) words[i] = WordAt(image.data(), i);
-  return words;
-}
-
-Eeprom ErasedWords() {
-  Eeprom words;
-  words.fill(0xFFFF);
-  return words;
-}
-
-// What a converter holds before the run: unlike the erased state and unlike
-// the new image in every word, so that any word the run touches shows.
-Eeprom FactoryWords() {
-  Eeprom words;
-  for (int i = 0; i < 64; ++i) {
-    words[i] = static_cast<std::uint16_t>(0xC000 + i * 0x0101);
-  }
-  return words;
-}
-
-// One request as the chip saw it: its kind, its word index, and the word a
-// write carries (0 for the others).
-struct Request {
-  RequestKind kind;
-  std::uint16_t index;
-  std::uint16_t value;
-
-  bool operator==(const Request& other) const {
-    return kind == other.kind && index == other.index && value == other.value;
-  }
-};
-
-void PrintTo(const Request& request, std::ostream* os) {
-  static const char* const kNames[] = {"Read", "Write", "Erase", "Other"};
-  char text[48];
-  std::snprintf(text, sizeof text, "%s[%u]=0x%04X",
-                kNames[static_cast<int>(request.kind)], request.index,
-                request.value);
-  *os << text;
-}
-
-std::vector<Request> Recorded(const EmulatedFtChip& chip) {
-  std::vector<Request> requests;
-  for (const auto& r : chip.Requests()) {
-    requests.push_back({r.kind, r.setup.wIndex, r.setup.wValue});
-  }
-  return requests;
-}
-
-// Requests of a successful run: one erase, the 64 words of the new image,
-// then the 64 read-backs.
-constexpr int kThroughErase = 1;
-constexpr int kThroughWrites = 1 + 64;
-constexpr int kWholeRun = 1 + 64 + 64;
-
-// The first `count` requests of a successful run.
-std::vector<Request> RunRequests(int count = kWholeRun) {
-  const Eeprom words = ExpectedWords();
-  std::vector<Request> requests = {{RequestKind::Erase, 0, 0}};
-  for (std::uint16_t i = 0; i < 64; ++i) {
-    requests.push_back({RequestKind::WriteWord, i, words[i]});
-  }
-  for (std::uint16_t i = 0; i < 64; ++i) {
-    requests.push_back({RequestKind::ReadWord, i, 0});
-  }
-  requests.resize(count);
-  return requests;
-}
-
-struct Outcome {
-  bool result;
-  std::string text;
-};
-
-// Runs into `text` and takes what it then holds, reading no further than the
-// buffer's end.
-Outcome RunReprogram(char (&text)[lumovar::kResultTextSize]) {
-  const bool result = lumovar::Reprogram(text);
-  const void* end = std::memchr(text, '\0', sizeof text);
-  if (!end) return {result, "<no terminator in the result buffer>"};
-  return {result, std::string(text, static_cast<const char*>(end) - text)};
-}
-
-// The buffer holds a longer text before the run, so that a leftover shows.
-Outcome RunReprogram() {
-  char text[lumovar::kResultTextSize];
-  std::memset(text, 'X', sizeof text - 1);
-  text[sizeof text - 1] = '\0';
-  return RunReprogram(text);
 }
 
 class ReprogramTest : public VirtualBusTest {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "libusb_host/libusb_host.h"
-#include "reprogram_run.h"
+#include "support/reprogram_run.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
 #include "usbhost/usb_host.h"

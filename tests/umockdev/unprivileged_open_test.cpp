@@ -18,7 +18,7 @@
 
 #include "libusb_host/libusb_host.h"
 #include "process_run.h"
-#include "reprogram_run.h"
+#include "support/reprogram_run.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
 #include "usbhost/usb_host.h"

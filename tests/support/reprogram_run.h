@@ -82,6 +82,8 @@ inline std::vector<Request> Recorded(
 
 // A successful run: one erase, the 64 words of the new image, then the 64
 // read-backs; 129 requests, the fewest that can write and verify the image.
+constexpr int kThroughErase = 1;
+constexpr int kThroughWrites = 1 + 64;
 constexpr int kWholeRun = 1 + 64 + 64;
 
 // The first `count` requests of a successful run.
@@ -112,16 +114,22 @@ struct Outcome {
   std::string text;
 };
 
-// One run; the result buffer holds a longer text before, so that a leftover
-// shows, and is read no further than its end.
-inline Outcome RunReprogram() {
-  char text[lumovar::kResultTextSize];
-  std::memset(text, 'X', sizeof text - 1);
-  text[sizeof text - 1] = '\0';
+// Runs into `text` and takes what it then holds, reading no further than the
+// buffer's end.
+inline Outcome RunReprogram(char (&text)[lumovar::kResultTextSize]) {
   const bool result = lumovar::Reprogram(text);
   const void* end = std::memchr(text, '\0', sizeof text);
   if (!end) return {result, "<no terminator in the result buffer>"};
   return {result, std::string(text, static_cast<const char*>(end) - text)};
+}
+
+// One run; the result buffer holds a longer text before, so that a leftover
+// shows.
+inline Outcome RunReprogram() {
+  char text[lumovar::kResultTextSize];
+  std::memset(text, 'X', sizeof text - 1);
+  text[sizeof text - 1] = '\0';
+  return RunReprogram(text);
 }
 
 }  // namespace reprogram_run
