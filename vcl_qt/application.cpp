@@ -53,10 +53,6 @@ void TApplication::Run() {
 
 void TApplication::ProcessMessages() { QApplication::processEvents(); }
 
-void TApplication::FormDestroyed(TForm* form) { forms_.Forget(form); }
-
-bool TApplication::FormActivated(TForm* form) { return forms_.Activate(form); }
-
 namespace {
 TApplication application_object;
 }

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
-#include "vcl/classes.h"
-#include "vcl/form_list.h"
+#include "vcl/application_forms.h"
 
 class QApplication;
 
@@ -15,7 +13,7 @@ namespace vcl {
 
 class TForm;
 
-class TApplication : public TObject {
+class TApplication : public TApplicationForms<TForm> {
  public:
   TApplication();
   ~TApplication() override;
@@ -29,14 +27,6 @@ class TApplication : public TObject {
   // The program's name, as its task bar entry shows it.
   TTextProperty Title;
 
-  // Creates a form, stores it in `reference`, and makes the first form
-  // created the main form: the program ends when that form is closed.
-  template <typename Form>
-  void CreateForm(Form*& reference) {
-    reference = new Form();
-    forms_.Adopt(reference);
-  }
-
   // Shows the main form, then handles messages until it is closed; the
   // forms are destroyed before it returns.
   void Run();
@@ -47,18 +37,11 @@ class TApplication : public TObject {
   // Handles every message that is waiting, then returns.
   void ProcessMessages();
 
-  // Called by forms: a form went away, or became active. FormActivated is
-  // true when the active form changed, which raises the form's OnActivate.
-  void FormDestroyed(TForm* form);
-  bool FormActivated(TForm* form);
-
-  TForm* MainForm() const { return forms_.Main(); }
 
  private:
   int argc_ = 1;
   char** argv_ = nullptr;
   std::unique_ptr<QApplication> own_app_;
-  TFormList<TForm> forms_;
 };
 
 // The one application object, as the toolkit provides it.

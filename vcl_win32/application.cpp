@@ -60,14 +60,10 @@ TForm* TApplication::FormWithWindow(HWND window) const {
       [window](const TForm& form) { return form.Handle() == window; });
 }
 
-void TApplication::FormDestroyed(TForm* form) { forms_.Forget(form); }
-
 void TApplication::FormWindowDestroyed(TForm* form) {
   // Closing the main form ends the program.
   if (form == forms_.Main()) PostQuitMessage(0);
 }
-
-bool TApplication::FormActivated(TForm* form) { return forms_.Activate(form); }
 
 namespace {
 TApplication application_object;

@@ -5,18 +5,15 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "vcl/classes.h"
-#include "vcl/form_list.h"
+#include "vcl/application_forms.h"
 
 namespace vcl {
 
 class TForm;
 
-class TApplication : public TObject {
+class TApplication : public TApplicationForms<TForm> {
  public:
   TApplication();
   ~TApplication() override;
@@ -26,14 +23,6 @@ class TApplication : public TObject {
 
   // The program's name.
   TTextProperty Title;
-
-  // Creates a form, stores it in `reference`, and makes the first form
-  // created the main form: the program ends when that form is closed.
-  template <typename Form>
-  void CreateForm(Form*& reference) {
-    reference = new Form();
-    forms_.Adopt(reference);
-  }
 
   // Shows the main form, then handles messages until it is closed; the
   // forms are destroyed before it returns.
@@ -46,21 +35,14 @@ class TApplication : public TObject {
   // found among them ends Run once the handler that called this returns.
   void ProcessMessages();
 
-  // Called by forms: a form went away, its window went away, or it became
-  // active. FormActivated is true when the active form changed, which
-  // raises the form's OnActivate.
-  void FormDestroyed(TForm* form);
+  // Called by a form when its window has gone away.
   void FormWindowDestroyed(TForm* form);
-  bool FormActivated(TForm* form);
-
-  TForm* MainForm() const { return forms_.Main(); }
 
  private:
   void Dispatch(MSG& message);
   TForm* FormWithWindow(HWND window) const;
 
   std::string title_;
-  TFormList<TForm> forms_;
   bool terminated_ = false;
 };
 
