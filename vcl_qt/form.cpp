@@ -31,7 +31,7 @@ class TForm::FormWindow : public QWidget {
 };
 
 TForm::TForm(const TFormDescription& description, const THandlerTable& handlers)
-    : OnActivate(HandlerNamed(description.OnActivate, handlers)),
+    : TFormControls(description, handlers),
       description_(description),
       window_(std::make_unique<FormWindow>(this)) {
   QWidget* window = window_.get();
@@ -84,13 +84,6 @@ void TForm::BuildControl(const TControlDescription& control,
                                  description_.ClientWidth, control.Height);
   }
   controls_.push_back(std::move(built));
-}
-
-TControl* TForm::FindComponent(const std::string& name) const {
-  for (const auto& control : controls_) {
-    if (control->Name == name) return control.get();
-  }
-  return nullptr;
 }
 
 void TForm::Refresh() { window_->repaint(); }

@@ -45,7 +45,7 @@ RECT BoundsOf(const TControlDescription& control, const RECT& client,
 }  // namespace
 
 TForm::TForm(const TFormDescription& description, const THandlerTable& handlers)
-    : OnActivate(HandlerNamed(description.OnActivate, handlers)),
+    : TFormControls(description, handlers),
       description_(description) {
   const std::string window_class =
       RegisterFormClass(description.Name, WindowProc);
@@ -122,13 +122,6 @@ void TForm::LayOut(UINT dpi) {
   for (const auto& control : controls_) {
     control->Place(BoundsOf(control->Description(), client, dpi), dpi);
   }
-}
-
-TControl* TForm::FindComponent(const std::string& name) const {
-  for (const auto& control : controls_) {
-    if (control->Name == name) return control.get();
-  }
-  return nullptr;
 }
 
 TControl* TForm::ControlOf(HWND window) const {

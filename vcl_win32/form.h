@@ -5,32 +5,20 @@
 #include <windows.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "vcl/classes.h"
-#include "vcl/form_description.h"
-#include "vcl/handler_table.h"
+#include "vcl/form_controls.h"
 #include "vcl_win32/control.h"
 #include "vcl_win32/icons.h"
 
 namespace vcl {
 
-class TForm : public TObject {
+class TForm : public TFormControls<TControl> {
  public:
   TForm(const TFormDescription& description, const THandlerTable& handlers);
   ~TForm() override;
-  TForm(const TForm&) = delete;
-  TForm& operator=(const TForm&) = delete;
 
   // Repaints the whole window before it returns.
   void Refresh();
-
-  // Raised when the form becomes the application's active form.
-  TNotifyEvent OnActivate;
-
-  // The control named `name`, or null.
-  TControl* FindComponent(const std::string& name) const;
 
   // The form's window; null once it has been destroyed.
   HWND Handle() const { return handle_; }
@@ -57,7 +45,6 @@ class TForm : public TObject {
 
   const TFormDescription& description_;
   HWND handle_ = nullptr;
-  std::vector<std::unique_ptr<TControl>> controls_;
   IconHandle big_icon_;
   IconHandle small_icon_;
   bool shown_ = false;
