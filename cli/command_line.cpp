@@ -18,7 +18,8 @@ const char kUsage[] =
     "\n"
     "Options:\n"
     "  --simulate  use one virtual converter with the chip vendor's default\n"
-    "              identity instead of the USB bus\n"
+    "              identity instead of the USB bus (not in the Windows\n"
+    "              build)\n"
     "  --help      show this text\n"
     "  --version   show the program's version\n";
 
