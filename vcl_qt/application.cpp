@@ -24,7 +24,7 @@ TApplication::TApplication()
           }),
       argv_(default_argv) {}
 
-TApplication::~TApplication() { forms_.DestroyAll(); }
+TApplication::~TApplication() { DestroyForms(); }
 
 void TApplication::SetCommandLine(int argc, char** argv) {
   argc_ = argc;
@@ -39,15 +39,15 @@ void TApplication::Initialize() {
 }
 
 void TApplication::ShowMainForm() {
-  if (TForm* main_form = forms_.Main()) main_form->Show();
+  if (TForm* main_form = MainForm()) main_form->Show();
 }
 
 void TApplication::Run() {
   ShowMainForm();
-  if (forms_.Main()) QApplication::exec();
+  if (MainForm()) QApplication::exec();
   // The program ends here: its forms and the toolkit go now, while the
   // toolkit's own globals still exist, not after main has returned.
-  forms_.DestroyAll();
+  DestroyForms();
   own_app_.reset();
 }
 

@@ -10,7 +10,7 @@ TApplication::TApplication()
     : Title([this] { return title_; },
             [this](const std::string& title) { title_ = title; }) {}
 
-TApplication::~TApplication() { forms_.DestroyAll(); }
+TApplication::~TApplication() { DestroyForms(); }
 
 void TApplication::Initialize() {
   INITCOMMONCONTROLSEX controls = {};
@@ -20,17 +20,17 @@ void TApplication::Initialize() {
 }
 
 void TApplication::ShowMainForm() {
-  if (TForm* main_form = forms_.Main()) main_form->Show();
+  if (TForm* main_form = MainForm()) main_form->Show();
 }
 
 void TApplication::Run() {
   ShowMainForm();
   MSG message;
-  while (forms_.Main() && !terminated_ &&
+  while (MainForm() && !terminated_ &&
          GetMessageA(&message, nullptr, 0, 0) > 0) {
     Dispatch(message);
   }
-  forms_.DestroyAll();
+  DestroyForms();
   terminated_ = false;  // ready for the next program in this process
 }
 
@@ -56,13 +56,13 @@ void TApplication::Dispatch(MSG& message) {
 
 TForm* TApplication::FormWithWindow(HWND window) const {
   if (!window) return nullptr;
-  return forms_.Find(
+  return FindForm(
       [window](const TForm& form) { return form.Handle() == window; });
 }
 
 void TApplication::FormWindowDestroyed(TForm* form) {
   // Closing the main form ends the program.
-  if (form == forms_.Main()) PostQuitMessage(0);
+  if (form == MainForm()) PostQuitMessage(0);
 }
 
 namespace {
