@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "app/reprogramming.h"
+#include "reprogramming.h"
 #include "platform_call_counter.h"
-#include "usbhost/usb_host.h"
-#include "virtual_converter/virtual_bus.h"
+#include "usb_host.h"
+#include "virtual_bus.h"
 
 namespace {
 

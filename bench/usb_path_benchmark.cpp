@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/reprogramming.h"
-#include "libusb_host/libusb_host.h"
+#include "reprogramming.h"
+#include "libusb_host.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
-#include "usbhost/usb_host.h"
-#include "virtual_converter/emulated_ft_chip.h"
-#include "virtual_converter/virtual_bus.h"
+#include "usb_host.h"
+#include "emulated_ft_chip.h"
+#include "virtual_bus.h"
 
 namespace {
 

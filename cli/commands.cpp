@@ -1,4 +1,4 @@
-#include "cli/commands.h"
+#include "commands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/converter_search.h"
-#include "app/lumovar_image.h"
-#include "app/reprogramming.h"
-#include "cli/image_report.h"
-#include "usb/ft_usb_view.h"
+#include "converter_search.h"
+#include "lumovar_image.h"
+#include "reprogramming.h"
+#include "image_report.h"
+#include "ft_usb_view.h"
 
 namespace cli {
 namespace {

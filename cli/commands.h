@@ -7,8 +7,8 @@
 #include <functional>
 #include <ostream>
 
-#include "cli/command_line.h"
-#include "cli/image_report.h"
+#include "command_line.h"
+#include "image_report.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "cli/image_report.h"
+#include "image_report.h"
 
 #include <cstdio>
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
-#include "cli/commands.h"
-#include "cli/usb_session.h"
+#include "command_line.h"
+#include "commands.h"
+#include "usb_session.h"
 
 namespace {
 

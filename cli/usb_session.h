@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "cli/commands.h"
+#include "commands.h"
 
 namespace cli {
 

@@ -1,9 +1,9 @@
 // On Linux the core's platform is our stand-in, which reaches whichever USB
 // host is installed: libusb for real converters, or a virtual bus.
-#include "cli/usb_session.h"
-#include "libusb_host/libusb_host.h"
-#include "usbhost/usb_host.h"
-#include "virtual_converter/demo_converter.h"
+#include "usb_session.h"
+#include "libusb_host.h"
+#include "usb_host.h"
+#include "demo_converter.h"
 
 namespace cli {
 namespace {

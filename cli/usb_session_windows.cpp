@@ -1,6 +1,6 @@
 // On Windows the core calls the platform itself, so there is nothing to
 // install, and no virtual converter can stand behind its calls.
-#include "cli/usb_session.h"
+#include "usb_session.h"
 
 namespace cli {
 namespace {

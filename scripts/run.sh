@@ -11,8 +11,8 @@ cmake -S . -B build >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
 
 case "${1:-}" in
-  "") exec build/lumovar710-reprogrammer ;;
-  demo) exec build/lumovar710-reprogrammer-demo ;;
+  "") exec build/window/lumovar710-reprogrammer ;;
+  demo) exec build/window/lumovar710-reprogrammer-demo ;;
   lumovar710) shift; exec build/cli/lumovar710 "$@" ;;
   *) echo "usage: scripts/run.sh [demo | lumovar710 ARGS...]" >&2; exit 2 ;;
 esac

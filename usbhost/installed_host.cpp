@@ -1,4 +1,4 @@
-#include "usbhost/usb_host.h"
+#include "usb_host.h"
 
 #include <atomic>
 

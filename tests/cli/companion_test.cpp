@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/lumovar_image.h"
-#include "cli/commands.h"
-#include "libusb_host/libusb_host.h"
+#include "lumovar_image.h"
+#include "commands.h"
+#include "libusb_host.h"
 #include "support/image_bytes.h"
 
 namespace {

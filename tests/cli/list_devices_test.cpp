@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "cli/commands.h"
+#include "commands.h"
 #include "support/virtual_bus_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "cli/commands.h"
-#include "usbhost/usb_host.h"
+#include "commands.h"
+#include "usb_host.h"
 #include "win32_api.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/reprogramming.h"
+#include "reprogramming.h"
 #include "support/image_bytes.h"
 #include "support/lumovar_expected_image.h"
-#include "virtual_converter/emulated_ft_chip.h"
+#include "emulated_ft_chip.h"
 
 namespace reprogram_run {
 

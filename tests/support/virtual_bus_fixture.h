@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "usbhost/usb_host.h"
-#include "virtual_converter/virtual_bus.h"
+#include "usb_host.h"
+#include "virtual_bus.h"
 
 class VirtualBusTest : public ::testing::Test {
  protected:

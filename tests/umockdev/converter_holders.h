@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "libusb_host/libusb_host.h"
+#include "libusb_host.h"
 #include "usb_test_bed.h"
-#include "usbhost/usb_host.h"
+#include "usb_host.h"
 
 struct HolderCase {
   std::string name;

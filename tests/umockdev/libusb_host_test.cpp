@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "libusb_host/libusb_host.h"
+#include "libusb_host.h"
 #include "converter_holders.h"
 #include "real_usb_path_fixture.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "libusb_host/libusb_host.h"
+#include "libusb_host.h"
 #include "support/reprogram_run.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
-#include "usbhost/usb_host.h"
-#include "virtual_converter/emulated_ft_chip.h"
+#include "usb_host.h"
+#include "emulated_ft_chip.h"
 
 class RealUsbPathTest : public ::testing::Test {
  protected:

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "libusb_host/libusb_host.h"
+#include "libusb_host.h"
 #include "process_run.h"
 #include "support/reprogram_run.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
-#include "usbhost/usb_host.h"
+#include "usb_host.h"
 #include "win32_api.h"
 
 namespace {

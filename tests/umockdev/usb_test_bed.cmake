@@ -14,4 +14,4 @@ add_library(usb_test_bed STATIC
   ${CMAKE_CURRENT_LIST_DIR}/usbfs_device.cpp
 )
 target_include_directories(usb_test_bed PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(usb_test_bed PUBLIC PkgConfig::UMOCKDEV virtual_converter)
+target_link_libraries(usb_test_bed PUBLIC PkgConfig::UMOCKDEV usbhost_virtual)

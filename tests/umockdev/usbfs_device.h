@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "usb_test_bed.h"
-#include "usbhost/usb_host.h"
-#include "virtual_converter/emulated_ft_chip.h"
+#include "usb_host.h"
+#include "emulated_ft_chip.h"
 
 namespace emulated_usb {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "usb_test_bed.h"
-#include "virtual_converter/emulated_ft_chip.h"
+#include "emulated_ft_chip.h"
 
 namespace emulated_usb {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "eeprom/ee_data.h"
-#include "usb/ft_usb_dev.h"
-#include "usb/ft_usb_view.h"
+#include "ee_data.h"
+#include "ft_usb_dev.h"
+#include "ft_usb_view.h"
 #include "win32_api.h"
 
 namespace {

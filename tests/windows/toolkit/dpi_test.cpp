@@ -1,6 +1,6 @@
 // Sizes given at 96 DPI, scaled by the window's DPI; WM_DPICHANGED moves
 // the form and lays it out again with fonts of the new size.
-#include "vcl_win32/dpi.h"
+#include "dpi.h"
 
 #include "main_form_fixture.h"
 #include "window_facts.h"

@@ -1,7 +1,7 @@
 // The form's icons: the executable's MAINICON at the big and small sizes,
 // or the system's application icon where there is none.
 #include "main_form_fixture.h"
-#include "vcl_win32/icons.h"
+#include "icons.h"
 
 namespace toolkit_test {
 namespace {

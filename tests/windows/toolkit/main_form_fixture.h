@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main.h"
+#include "main.h"
 
 class MainFormTest : public testing::Test {
  protected:

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/main_form_description.h"
+#include "main_form_description.h"
 #include "keyboard.h"
 #include "main_form_fixture.h"
 #include "small_forms.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "vcl/form_description.h"
+#include "form_description.h"
 
 namespace toolkit_test {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/main.h"
+#include "main.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 

@@ -1,0 +1,65 @@
+// The FTDI converter's configuration image: USB identity, power and chip
+// configuration, the string descriptors and the checksum, laid out in the
+// image of TEeData. Build and every setter end by recomputing the checksum,
+// so the image is always ready to be written.
+#pragma once
+
+#include <cstdint>
+
+#include "ee_data.h"
+
+// Layout of the image.
+constexpr int kVendorIdOffset = 2;
+constexpr int kProductIdOffset = 4;
+constexpr int kStringTableOffset = 14;  // position and length of 3 strings
+constexpr int kSerialLengthOffset = 19;
+constexpr int kStringAreaStart = 20;
+constexpr int kStringAreaEnd = 124;  // every descriptor ends at or before it
+constexpr int kChecksumOffset = 126;
+
+// Characters that the three strings of Build may have together: with more,
+// the serial number descriptor would end past the string area.
+constexpr int kMaxStringCharacters = (kStringAreaEnd - kStringAreaStart - 6) / 2;
+
+class TFtE2Data : public TEeData {
+ public:
+  explicit TFtE2Data(const char* path);
+
+  // Lays out the whole image. False, with the image left as it was, when the
+  // three strings have more than kMaxStringCharacters characters together.
+  bool Build(const char* manufacturer, const char* product, const char* serial,
+             std::uint8_t bm_chip, std::uint8_t in_isochronous,
+             std::uint8_t out_isochronous, std::uint8_t suspend_pull_downs,
+             std::uint8_t use_serial, std::uint8_t change_usb_version,
+             std::uint16_t usb_version);
+
+  // Recomputes the checksum of words 0 to 62 into word 63 and returns it.
+  std::uint16_t UpdateChecksum();
+
+  // Replaces the serial number descriptor; nothing after it moves. Ignored
+  // before Build, and when the descriptor would end past the string area.
+  void SetSerialDescriptor(const std::uint8_t* descriptor);
+
+  // Places the port name prefix descriptor right after the serial number
+  // descriptor. False, changing nothing, when it would end past the string
+  // area or before Build.
+  bool AppendPortNamePrefix(const std::uint8_t* descriptor);
+
+  // Stores the word that follows the port name prefix descriptor. Ignored
+  // before Build, and where the word would reach the checksum.
+  void SetTerminator(std::uint16_t value);
+
+  void SetVendorId(std::uint16_t id);
+  void SetProductId(std::uint16_t id);
+
+  std::uint16_t Checksum;
+  // Positions of the manufacturer, product and serial number descriptors;
+  // all zero until Build.
+  std::uint8_t StringOffsets[3];
+
+ private:
+  bool IsBuilt() const;
+  // Byte position just past the serial number descriptor.
+  int EndOfSerialDescriptor() const;
+  void StoreWord(int offset, std::uint16_t value);
+};

@@ -1,0 +1,403 @@
+#include "reprogramming.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/image_bytes.h"
+#include "support/lumovar_expected_image.h"
+#include "support/reprogram_run.h"
+#include "support/virtual_bus_fixture.h"
+
+namespace {
+
+using virtual_converter::Eeprom;
+using virtual_converter::EmulatedFtChip;
+using virtual_converter::RequestKind;
+using virtual_converter::VirtualBus;
+using reprogram_run::ErasedWords;
+using reprogram_run::ExpectedWords;
+using reprogram_run::FactoryWords;
+using reprogram_run::kEraseText;
+using reprogram_run::kFindText;
+using reprogram_run::kOpenText;
+using reprogram_run::kReprogrammedText;
+using reprogram_run::kThroughErase;
+using reprogram_run::kThroughWrites;
+using reprogram_run::kWholeRun;
+using reprogram_run::kWriteText;
+using reprogram_run::Outcome;
+using reprogram_run::Recorded;
+using reprogram_run::Request;
+using reprogram_run::RunReprogram;
+using reprogram_run::RunRequests;
+
+// Device paths as the platform lists them.
+std::string UsbPath(const std::string& ids, const std::string& instance) {
+  return "\\\\?\\usb#" + ids + "#" + instance +
+         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+}
+const std::string kConverter = UsbPath("vid_0403&pid_6001", "ft000001");
+const std::string kSecondConverter = UsbPath("vid_0403&pid_6001", "ft000002");
+const std::string kMouse = UsbPath("vid_046d&pid_c52b", "5&2f1e3d&0&1");
+const std::string kVendorOnly = UsbPath("vid_0403&pid_6010", "ft4232");
+const std::string kProductOnly = UsbPath("vid_1a86&pid_6001", "ch340");
+const std::string kAlreadyReprogrammed =
+    UsbPath("vid_0403&pid_ec70", "ft000003");
+
+// A converter path of exactly `length` characters.
+std::string ConverterPathOfLength(std::size_t length) {
+  std::string path = "\\\\?\\usb#vid_0403&pid_6001#";
+  path.resize(length, 'a');
+  return path;
+}
+
+class ReprogramTest : public VirtualBusTest {
+ protected:
+  std::shared_ptr<EmulatedFtChip> Plug(const std::string& path) {
+    auto chip = bus_.Plug(path);
+    chip->SetContents(FactoryWords());
+    return chip;
+  }
+
+  // Every open of the run was matched by a close, and nothing of the run
+  // keeps the device: it opens again at once.
+  void ExpectReleased(const std::string& path) {
+    EXPECT_EQ(bus_.OpenCount(path), bus_.CloseCount(path)) << path;
+    bus_.HoldOpen(path, false);  // another program's hold ends too
+    EXPECT_EQ(bus_.Open(path).status, usbhost::Status::Ok) << path;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// One converter on the bus, each fault at each place it can strike.
+
+using Fault = std::function<void(VirtualBus&, EmulatedFtChip&)>;
+
+struct RunCase {
+  std::string name;
+  Fault fault;
+  std::string text;
+  bool result;
+  std::vector<Request> requests;
+  Eeprom eeprom_afterwards;
+  int opens;
+  // False when the device is unplugged during the run: the bus then forgets
+  // it, open and close counts included.
+  bool stays_plugged;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+Fault NoFault() {
+  return [](VirtualBus&, EmulatedFtChip&) {};
+}
+
+Fault Reject(RequestKind kind, int nth) {
+  return [=](VirtualBus&, EmulatedFtChip& chip) { chip.FailRequest(kind, nth); };
+}
+
+std::vector<RunCase> RunCases() {
+  std::vector<RunCase> cases = {
+      {"Succeeds", NoFault(), kReprogrammedText, true, RunRequests(),
+       ExpectedWords(), 1, true},
+      {"EraseRejected", Reject(RequestKind::Erase, 1), kEraseText, false,
+       RunRequests(kThroughErase), FactoryWords(), 1, true},
+      {"HeldOpenByAnotherProgram",
+       [](VirtualBus& bus, EmulatedFtChip&) { bus.HoldOpen(kConverter); },
+       kOpenText, false, {}, FactoryWords(), 0, true},
+      // The device answers exactly the run's requests and goes right after
+      // the last one: the run must need no more than these.
+      {"UnpluggedJustAfterTheLastRequest",
+       [](VirtualBus& bus, EmulatedFtChip&) {
+         bus.UnplugAfter(kConverter, kWholeRun);
+       },
+       kReprogrammedText, true, RunRequests(), ExpectedWords(), 1, false},
+  };
+
+  // Every write is still sent after one is rejected; nothing is read back.
+  for (int i = 0; i < 64; ++i) {
+    Eeprom afterwards = ExpectedWords();
+    afterwards[i] = 0xFFFF;  // erased, never written
+    cases.push_back({"WriteOfWord" + std::to_string(i) + "Rejected",
+                     Reject(RequestKind::WriteWord, i + 1), kWriteText, false,
+                     RunRequests(kThroughWrites), afterwards, 1, true});
+  }
+
+  // The device holds the right word, so only the failed request can tell;
+  // words 0 and 56-61 are 0x0000, the value of an unfilled read buffer.
+  for (int i = 0; i < 64; ++i) {
+    cases.push_back({"ReadOfWord" + std::to_string(i) + "Fails",
+                     Reject(RequestKind::ReadWord, i + 1), kWriteText, false,
+                     RunRequests(), ExpectedWords(), 1, true});
+  }
+
+  // A difference in either byte of any word fails the check.
+  for (int i = 0; i < 64; ++i) {
+    for (const std::uint16_t flip : {0x0001, 0x0100}) {
+      const auto index = static_cast<std::uint16_t>(i);
+      const auto value = static_cast<std::uint16_t>(ExpectedWords()[i] ^ flip);
+      cases.push_back(
+          {"Word" + std::to_string(i) +
+               (flip == 0x0001 ? "LowByte" : "HighByte") + "ReadsBackDifferent",
+           [=](VirtualBus&, EmulatedFtChip& chip) {
+             chip.ReadBackAs(index, value);
+           },
+           kWriteText, false, RunRequests(), ExpectedWords(), 1, true});
+    }
+  }
+
+  // Unplugged right after the erase, during the writes, between writes and
+  // read-backs, and during the read-backs.
+  for (const int answered : {1, 2, 40, 64, 65, 66, 100, 128}) {
+    Eeprom afterwards = ErasedWords();
+    for (int i = 0; i < answered - 1 && i < 64; ++i) {
+      afterwards[i] = ExpectedWords()[i];
+    }
+    cases.push_back({"UnpluggedAfter" + std::to_string(answered) + "Requests",
+                     [=](VirtualBus& bus, EmulatedFtChip&) {
+                       bus.UnplugAfter(kConverter, answered);
+                     },
+                     kWriteText, false,
+                     RunRequests(answered), afterwards, 1, false});
+  }
+  return cases;
+}
+
+class ReprogramRunTest : public ReprogramTest,
+                         public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ReprogramRunTest, ReportsTheOutcomeAndLeavesTheDeviceAsExpected) {
+  const RunCase& c = GetParam();
+  const auto chip = Plug(kConverter);
+  c.fault(bus_, *chip);
+
+  const Outcome run = RunReprogram();
+
+  EXPECT_EQ(run.text, c.text);
+  EXPECT_EQ(run.result, c.result);
+  EXPECT_EQ(Recorded(*chip), c.requests);
+  EXPECT_EQ(chip->Contents(), c.eeprom_afterwards);
+  if (c.stays_plugged) {
+    EXPECT_EQ(bus_.OpenCount(kConverter), c.opens);
+    ExpectReleased(kConverter);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReprogramFaults, ReprogramRunTest,
+                         ::testing::ValuesIn(RunCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Which device on the bus the run picks: the first converter in bus order
+// with the default identity, and no other device is opened.
+
+struct BusDevice {
+  std::string path;
+  std::function<void(VirtualBus&, const std::string&)> set_up = nullptr;
+};
+
+struct BusCase {
+  std::string name;
+  std::vector<BusDevice> devices;  // in bus order
+  int reprogrammed;                // index into devices; -1 for none
+  std::string text;
+};
+
+void PrintTo(const BusCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<BusCase> BusCases() {
+  const auto held = [](VirtualBus& bus, const std::string& path) {
+    bus.HoldOpen(path);
+  };
+  // Counted, then gone before it can be selected.
+  const auto vanishes = [](VirtualBus& bus, const std::string& path) {
+    bus.VanishAfterLists(path, 1);
+  };
+  const auto path_not_handed_out = [](VirtualBus& bus,
+                                      const std::string& path) {
+    bus.SetListing(path, usbhost::Listing::NoPath);
+  };
+  return {
+      {"NoDevice", {}, -1, kFindText},
+      {"OnlyTheVendorIdMatches", {{kVendorOnly}}, -1, kFindText},
+      {"OnlyTheProductIdMatches", {{kProductOnly}}, -1, kFindText},
+      {"AlreadyReprogrammedConverter", {{kAlreadyReprogrammed}}, -1, kFindText},
+      {"HalvesOfTheIdentityOnTwoDevices",
+       {{kMouse}, {kVendorOnly}, {kProductOnly}},
+       -1,
+       kFindText},
+      {"ConverterGoneBeforeSelected", {{kConverter, vanishes}}, -1, kFindText},
+      {"ConverterPathNotHandedOut",
+       {{kConverter, path_not_handed_out}},
+       -1,
+       kFindText},
+      // One character more than a device path may have: a shortened path
+      // could name another device, so it is not taken.
+      {"ConverterPathTooLong", {{ConverterPathOfLength(256)}}, -1, kFindText},
+      {"LongestConverterPath", {{ConverterPathOfLength(255)}}, 0,
+       kReprogrammedText},
+      {"OtherDeviceBeforeTheConverter", {{kMouse}, {kConverter}}, 1,
+       kReprogrammedText},
+      {"PartialMatchesBeforeTheConverter",
+       {{kVendorOnly}, {kProductOnly}, {kConverter}, {kMouse}},
+       2,
+       kReprogrammedText},
+      {"TwoConverters", {{kConverter}, {kSecondConverter}}, 0,
+       kReprogrammedText},
+      {"TwoConvertersAfterOtherDevices",
+       {{kMouse}, {kSecondConverter}, {kAlreadyReprogrammed}, {kConverter}},
+       1,
+       kReprogrammedText},
+      {"FirstOfTwoConvertersHeldOpen",
+       {{kConverter, held}, {kSecondConverter}},
+       -1,
+       kOpenText},
+      {"FirstConverterPathNotHandedOut",
+       {{kConverter, path_not_handed_out}, {kSecondConverter}},
+       1,
+       kReprogrammedText},
+  };
+}
+
+class ReprogramBusTest : public ReprogramTest,
+                         public ::testing::WithParamInterface<BusCase> {};
+
+TEST_P(ReprogramBusTest, TouchesOnlyTheFirstDefaultConverter) {
+  const BusCase& c = GetParam();
+  std::vector<std::shared_ptr<EmulatedFtChip>> chips;
+  for (const BusDevice& device : c.devices) chips.push_back(Plug(device.path));
+  for (const BusDevice& device : c.devices) {
+    if (device.set_up) device.set_up(bus_, device.path);
+  }
+
+  const Outcome run = RunReprogram();
+
+  EXPECT_EQ(run.text, c.text);
+  EXPECT_EQ(run.result, c.reprogrammed >= 0);
+  for (std::size_t i = 0; i < c.devices.size(); ++i) {
+    const std::string& path = c.devices[i].path;
+    SCOPED_TRACE(path);
+    if (static_cast<int>(i) == c.reprogrammed) {
+      EXPECT_EQ(Recorded(*chips[i]), RunRequests());
+      EXPECT_EQ(chips[i]->Contents(), ExpectedWords());
+      EXPECT_EQ(bus_.OpenCount(path), 1);
+      ExpectReleased(path);
+    } else {
+      EXPECT_EQ(Recorded(*chips[i]), std::vector<Request>());
+      EXPECT_EQ(chips[i]->Contents(), FactoryWords());
+      EXPECT_EQ(bus_.OpenCount(path), 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReprogramLayouts, ReprogramBusTest,
+                         ::testing::ValuesIn(BusCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// A run builds everything afresh: whatever the run before it met, the next
+// one on the same converter writes the whole image again. The result buffer
+// is the one the first run wrote into.
+
+struct RepeatCase {
+  std::string name;
+  Fault first_run_fault;
+  std::string first_text;
+  // Undoes what stays wrong beyond the first run (a hold); chip faults
+  // strike only once over the chip's life.
+  std::function<void(VirtualBus&)> before_second_run;
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
+class ReprogramRepeatTest : public ReprogramTest,
+                            public ::testing::WithParamInterface<RepeatCase> {
+};
+
+TEST_P(ReprogramRepeatTest, SecondRunOnTheSameConverterSucceeds) {
+  const RepeatCase& c = GetParam();
+  const auto chip = Plug(kConverter);
+  c.first_run_fault(bus_, *chip);
+  char text[lumovar::kResultTextSize];
+  std::memset(text, 'X', sizeof text - 1);
+  text[sizeof text - 1] = '\0';
+
+  const Outcome first = RunReprogram(text);
+  ASSERT_EQ(first.text, c.first_text);
+  const int opens_after_first = bus_.OpenCount(kConverter);
+  if (c.before_second_run) c.before_second_run(bus_);
+  chip->ClearRequests();
+  chip->SetContents(FactoryWords());
+  const Outcome second = RunReprogram(text);
+
+  EXPECT_EQ(second.text, kReprogrammedText);
+  EXPECT_TRUE(second.result);
+  EXPECT_EQ(Recorded(*chip), RunRequests());
+  EXPECT_EQ(chip->Contents(), ExpectedWords());
+  EXPECT_EQ(bus_.OpenCount(kConverter), opens_after_first + 1);
+  ExpectReleased(kConverter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReprogramAgain, ReprogramRepeatTest,
+    ::testing::Values(
+        // The virtual bus keeps the path "_6001" after reprogramming, so the
+        // converter is found again.
+        RepeatCase{"Succeeded", NoFault(), kReprogrammedText, nullptr},
+        RepeatCase{"EraseRejected", Reject(RequestKind::Erase, 1), kEraseText,
+                   nullptr},
+        RepeatCase{"WriteRejected", Reject(RequestKind::WriteWord, 10),
+                   kWriteText, nullptr},
+        RepeatCase{"ReadBackFailed", Reject(RequestKind::ReadWord, 64),
+                   kWriteText, nullptr},
+        RepeatCase{"HeldOpen",
+                   [](VirtualBus& bus, EmulatedFtChip&) {
+                     bus.HoldOpen(kConverter);
+                   },
+                   kOpenText,
+                   [](VirtualBus& bus) { bus.HoldOpen(kConverter, false); }}),
+    [](const auto& info) { return info.param.name; });
+
+// A real converter comes back under its new identity after reprogramming;
+// the next run then finds nothing and leaves it alone.
+TEST_F(ReprogramTest, ConverterBackUnderItsNewIdentityIsNotFoundAgain) {
+  const auto chip = Plug(kConverter);
+  ASSERT_EQ(RunReprogram().text, kReprogrammedText);
+  bus_.Unplug(kConverter);
+  const auto replugged = bus_.Plug(kAlreadyReprogrammed);
+  replugged->SetContents(chip->Contents());
+
+  const Outcome second = RunReprogram();
+
+  EXPECT_EQ(second.text, kFindText);
+  EXPECT_FALSE(second.result);
+  EXPECT_EQ(Recorded(*replugged), std::vector<Request>());
+  EXPECT_EQ(replugged->Contents(), ExpectedWords());
+  EXPECT_EQ(bus_.OpenCount(kAlreadyReprogrammed), 0);
+}
+
+// A converter unplugged mid-run and plugged in again is reprogrammed whole
+// by the next run.
+TEST_F(ReprogramTest, ConverterPluggedInAgainAfterAnUnplugIsReprogrammed) {
+  Plug(kConverter);
+  bus_.UnplugAfter(kConverter, 30);
+  ASSERT_EQ(RunReprogram().text, kWriteText);
+  const auto replugged = Plug(kConverter);
+
+  const Outcome second = RunReprogram();
+
+  EXPECT_EQ(second.text, kReprogrammedText);
+  EXPECT_TRUE(second.result);
+  EXPECT_EQ(Recorded(*replugged), RunRequests());
+  EXPECT_EQ(replugged->Contents(), ExpectedWords());
+  ExpectReleased(kConverter);
+}
+
+}  // namespace

@@ -1,0 +1,381 @@
+#include "ft_usb_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "converter_search.h"
+#include "usb_host.h"
+#include "virtual_bus.h"
+
+namespace {
+
+using usbhost::Listing;
+using virtual_converter::VirtualBus;
+using Paths = std::vector<std::string>;
+
+constexpr GUID kOtherClass = {
+    0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xEE}};
+
+// A device path as the platform spells it, with `ids` such as
+// "VID_0403&PID_6001" and a distinct instance number.
+std::string PathOf(const std::string& ids, int n) {
+  return "\\\\?\\usb#" + ids + "#5&1a2b3c&0&" + std::to_string(n) +
+         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+}
+
+std::string Numbered(int n) { return PathOf("VID_067B&PID_2303", n); }
+
+// A bus of its own for one case of a table, installed while it lives.
+struct InstalledBus {
+  VirtualBus bus;
+  usbhost::ScopedHost installed{bus};
+
+  explicit InstalledBus(const Paths& paths) {
+    for (const std::string& path : paths) bus.Plug(path);
+  }
+};
+
+// Forwards to a bus and counts the device lists asked of it.
+class CountingHost : public usbhost::UsbHost {
+ public:
+  explicit CountingHost(VirtualBus& bus) : bus_(bus) {}
+  usbhost::DeviceList PresentDevices() override {
+    ++lists;
+    return bus_.PresentDevices();
+  }
+  usbhost::OpenResult Open(const std::string& path) override {
+    return bus_.Open(path);
+  }
+  int lists = 0;
+
+ private:
+  VirtualBus& bus_;
+};
+
+std::string SelectedPath(const TFtUsbView& view) {
+  char destination[kDevicePathSize];
+  return view.GetPath(destination);
+}
+
+// The path after construction and after every Next that returned true, as a
+// caller walking the view sees them. Bounded, so a Next that never returns
+// false fails the test instead of hanging it.
+Paths Walk(TFtUsbView& view) {
+  Paths seen;
+  if (view.Current < 0) return seen;
+  do {
+    seen.push_back(SelectedPath(view));
+  } while (seen.size() <= static_cast<std::size_t>(kMaxInterfaces) &&
+           view.Next());
+  return seen;
+}
+
+TEST(FtUsbViewTest, BusesWithNothingToSelect) {
+  struct Case {
+    const char* name;
+    const GUID* guid;
+    std::function<void(VirtualBus&)> shape;
+  };
+  const Case cases[] = {
+      {"NoDevices", &GUID_DEVINTERFACE_USB_DEVICE, [](VirtualBus&) {}},
+      {"ListsFail", &GUID_DEVINTERFACE_USB_DEVICE,
+       [](VirtualBus& bus) {
+         bus.Plug(PathOf("VID_0403&PID_6001", 1));
+         bus.Plug(PathOf("VID_0403&PID_6001", 2));
+         bus.FailDeviceLists();
+       }},
+      {"OtherClass", &kOtherClass,
+       [](VirtualBus& bus) { bus.Plug(PathOf("VID_0403&PID_6001", 1)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstalledBus installed({});
+    c.shape(installed.bus);
+    TFtUsbView view(c.guid);
+    EXPECT_EQ(view.Count, 0);
+    EXPECT_EQ(view.Current, -1);
+    EXPECT_FALSE(view.Next());
+    EXPECT_FALSE(view.Next());
+    EXPECT_EQ(view.Current, -1);
+
+    char destination[kDevicePathSize];
+    std::memset(destination, 'x', sizeof destination);
+    EXPECT_EQ(view.GetPath(destination), destination);
+    EXPECT_STREQ(destination, "");
+    EXPECT_FALSE(view.PathContains(""));
+    EXPECT_FALSE(view.PathContains(lumovar::kDefaultVendorText));
+    EXPECT_FALSE(lumovar::FindDefaultConverter(view));
+  }
+}
+
+TEST(FtUsbViewTest, WalkSelectsEachInterfaceInOrderAndStopsAtTheLast) {
+  for (int count : {1, 2, 5}) {
+    SCOPED_TRACE(count);
+    Paths paths;
+    for (int n = 0; n < count; ++n) paths.push_back(Numbered(n));
+    InstalledBus installed(paths);
+
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_EQ(view.Count, count);
+    EXPECT_EQ(view.Current, 0);
+    EXPECT_EQ(SelectedPath(view), paths[0]);
+    for (int index = 1; index < count; ++index) {
+      ASSERT_TRUE(view.Next()) << index;
+      EXPECT_EQ(view.Current, index);
+      EXPECT_EQ(SelectedPath(view), paths[index]);
+    }
+    // At the last index Next keeps saying no and moves nothing.
+    for (int again = 0; again < 3; ++again) {
+      EXPECT_FALSE(view.Next());
+      EXPECT_EQ(view.Current, count - 1);
+      EXPECT_EQ(SelectedPath(view), paths.back());
+      EXPECT_STREQ(view.Path, paths.back().c_str());
+    }
+  }
+}
+
+TEST(FtUsbViewTest, CountIsTakenOnceWhenTheViewIsMade) {
+  InstalledBus installed({Numbered(1), Numbered(2)});
+  TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+  installed.bus.Plug(Numbered(3));
+  EXPECT_EQ(Walk(view), (Paths{Numbered(1), Numbered(2)}));
+  EXPECT_EQ(view.Count, 2);
+}
+
+TEST(FtUsbViewTest, CallersLoopStopsAtTheFirstDefaultConverter) {
+  struct Case {
+    const char* name;
+    Paths paths;
+    bool found;
+    int current;
+  };
+  const std::string target = PathOf("VID_0403&PID_6001", 3);
+  const Case cases[] = {
+      // Vendor only, product only, then the converter and a later one.
+      {"ThirdOfFive",
+       {PathOf("VID_1A86&PID_6001", 1), PathOf("VID_0403&PID_6015", 2), target,
+        PathOf("VID_0403&PID_6001", 4), PathOf("VID_10C4&PID_EA60", 5)},
+       true,
+       2},
+      {"First", {target, PathOf("VID_0403&PID_6001", 9)}, true, 0},
+      {"None",
+       {PathOf("VID_1A86&PID_6001", 1), PathOf("VID_0403&PID_6015", 2),
+        PathOf("VID_10C4&PID_EA60", 5)},
+       false,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstalledBus installed(c.paths);
+    CountingHost counting(installed.bus);
+    usbhost::ScopedHost count_lists(counting);
+
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_EQ(lumovar::FindDefaultConverter(view), c.found);
+    EXPECT_EQ(view.Current, c.current);
+    if (c.found) {
+      EXPECT_EQ(SelectedPath(view), target);
+    }
+    // One list to count, then one per selection: the first and one for
+    // every Next up to the stopping index.
+    EXPECT_EQ(counting.lists, 2 + c.current);
+  }
+}
+
+TEST(FtUsbViewTest, InterfaceTheHostCannotListIsCountedButNotSelected) {
+  const Paths paths = {Numbered(0), Numbered(1), Numbered(2)};
+  {
+    SCOPED_TRACE("Middle");
+    InstalledBus installed(paths);
+    installed.bus.SetListing(paths[1], Listing::NoInterface);
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_EQ(view.Count, 3);
+    EXPECT_EQ(SelectedPath(view), paths[0]);
+    EXPECT_FALSE(view.Next());
+    EXPECT_EQ(view.Current, 1);
+    EXPECT_EQ(SelectedPath(view), paths[0]);
+  }
+  {
+    SCOPED_TRACE("First");
+    InstalledBus installed(paths);
+    installed.bus.SetListing(paths[0], Listing::NoInterface);
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_EQ(view.Count, 3);
+    EXPECT_EQ(view.Current, -1);
+    EXPECT_EQ(SelectedPath(view), "");
+    EXPECT_FALSE(view.Next());
+  }
+}
+
+TEST(FtUsbViewTest, InterfaceRemovedBetweenCountAndSelection) {
+  {
+    SCOPED_TRACE("OnlyOne");
+    InstalledBus installed({Numbered(0)});
+    installed.bus.VanishAfterLists(Numbered(0), 1);
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_EQ(view.Count, 1);
+    EXPECT_EQ(view.Current, -1);
+    EXPECT_EQ(SelectedPath(view), "");
+    EXPECT_FALSE(view.PathContains(""));
+    EXPECT_FALSE(view.Next());
+  }
+  {
+    SCOPED_TRACE("Last");
+    InstalledBus installed({Numbered(0), Numbered(1), Numbered(2)});
+    installed.bus.VanishAfterLists(Numbered(2), 1);
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_EQ(view.Count, 3);
+    EXPECT_EQ(Walk(view), (Paths{Numbered(0), Numbered(1)}));
+    EXPECT_EQ(view.Current, 2);
+    EXPECT_EQ(SelectedPath(view), Numbered(1));
+  }
+  {
+    // Every selection lists afresh, so the devices behind the removed one
+    // move up an index: none is skipped, and the walk ends one index early.
+    SCOPED_TRACE("Middle");
+    InstalledBus installed({Numbered(0), Numbered(1), Numbered(2)});
+    installed.bus.VanishAfterLists(Numbered(1), 1);
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_EQ(view.Count, 3);
+    EXPECT_EQ(Walk(view), (Paths{Numbered(0), Numbered(2)}));
+    EXPECT_EQ(view.Current, 2);
+    EXPECT_EQ(SelectedPath(view), Numbered(2));
+  }
+}
+
+TEST(FtUsbViewTest, PathNotFetchedLeavesThePreviousOneAndTheWalkGoesOn) {
+  struct Case {
+    const char* name;
+    Listing listing;
+    int at;      // the default converter whose path cannot be read
+    Paths walk;  // the path seen at each index
+  };
+  // Before the unreadable converter only other devices, after it another
+  // default converter, which the search must reach.
+  const std::string other = Numbered(0);
+  const std::string d1 = PathOf("VID_0403&PID_6001", 1);
+  const std::string d2 = PathOf("VID_0403&PID_6001", 2);
+  const Case cases[] = {
+      {"NoPathSizeFirst", Listing::NoPathSize, 0, {"", d2, other}},
+      {"NoPathSizeMiddle", Listing::NoPathSize, 1, {other, other, d2}},
+      {"NoPathFirst", Listing::NoPath, 0, {"", d2, other}},
+      {"NoPathMiddle", Listing::NoPath, 1, {other, other, d2}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Paths paths =
+        k.at == 0 ? Paths{d1, d2, other} : Paths{other, d1, d2};
+    InstalledBus installed(paths);
+    installed.bus.SetListing(d1, k.listing);
+    {
+      TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+      EXPECT_EQ(view.Count, 3);
+      EXPECT_EQ(view.Current, 0);
+      EXPECT_EQ(Walk(view), k.walk);
+    }
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_TRUE(lumovar::FindDefaultConverter(view));
+    EXPECT_EQ(view.Current, k.at + 1);
+    EXPECT_EQ(SelectedPath(view), d2);
+  }
+}
+
+TEST(FtUsbViewTest, LongPathsAreTakenWholeOrNotAtAll) {
+  struct Case {
+    std::size_t length;
+    bool fetched;
+  };
+  const std::string before = Numbered(0);
+  for (const Case c : {Case{255, true}, Case{256, false}, Case{1000, false}}) {
+    SCOPED_TRACE(c.length);
+    std::string path = "\\\\?\\usb#VID_0403&PID_6001#";
+    path.resize(c.length, 'x');
+    InstalledBus installed({before, path});
+
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_EQ(view.Count, 2);
+    ASSERT_TRUE(view.Next());
+    EXPECT_EQ(view.Current, 1);
+    EXPECT_EQ(std::string(view.Path), c.fetched ? path : before);
+
+    // GetPath copies the whole path and nothing past kDevicePathSize.
+    char destination[kDevicePathSize + 16];
+    std::memset(destination, '#', sizeof destination);
+    view.GetPath(destination);
+    EXPECT_EQ(std::string(destination), c.fetched ? path : before);
+    EXPECT_EQ(std::string(destination + kDevicePathSize, 16),
+              std::string(16, '#'));
+
+    // A cut-short prefix would still name a default converter.
+    TFtUsbView search(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_EQ(lumovar::FindDefaultConverter(search), c.fetched);
+  }
+}
+
+TEST(FtUsbViewTest, PathContainsComparesBytesExactly) {
+  struct Case {
+    std::string path;
+    const char* text;
+    bool contains;
+  };
+  const std::string upper = PathOf("VID_0403&PID_6001", 1);
+  const std::string lower = PathOf("vid_0403&pid_6001", 1);
+  const Case cases[] = {
+      {upper, "_0403", true},
+      {upper, "_6001", true},
+      {lower, "_0403", true},
+      {lower, "_6001", true},
+      {PathOf("VID_0403&PID_6OO1", 1), "_6001", false},
+      {PathOf("VID_0403&PID_600l", 1), "_6001", false},
+      {upper, "vid_0403", false},
+      {lower, "VID_0403", false},
+      {upper, "", true},
+      {"usb#VID_0403", "usb#VID_0403", true},
+      {"usb#VID_0403", "usb#VID_04031", false},
+      {"usb#VID_0403", "_0403", true},  // at the very end
+      {"_0403&rest", "_0403", true},    // at the very start
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " / " + c.text);
+    InstalledBus installed({c.path});
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    ASSERT_EQ(view.Current, 0);
+    EXPECT_EQ(view.PathContains(c.text), c.contains);
+  }
+}
+
+TEST(FtUsbViewTest, HostThatNeverSaysNoMoreStillEnds) {
+  {
+    SCOPED_TRACE("NoDevices");
+    InstalledBus installed({});
+    installed.bus.FailPastEnd();
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_LE(view.Count, kMaxInterfaces);
+    EXPECT_EQ(view.Current, -1);
+    EXPECT_FALSE(view.Next());
+  }
+  {
+    SCOPED_TRACE("ThreeDevices");
+    const Paths paths = {PathOf("VID_10C4&PID_EA60", 0),
+                         PathOf("VID_1A86&PID_7523", 1),
+                         PathOf("VID_0403&PID_6001", 2)};
+    InstalledBus installed(paths);
+    installed.bus.FailPastEnd();
+    {
+      TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+      EXPECT_GE(view.Count, 3);
+      EXPECT_LE(view.Count, kMaxInterfaces);
+      EXPECT_EQ(Walk(view), paths);
+    }
+    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
+    EXPECT_TRUE(lumovar::FindDefaultConverter(view));
+    EXPECT_EQ(view.Current, 2);
+    EXPECT_EQ(SelectedPath(view), paths[2]);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "libusb_host.h"
+
+#include <fcntl.h>
+#include <libusb.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "device_path.h"
+#include "host_status.h"
+
+namespace libusb_host {
+namespace {
+
+using usbhost::Status;
+
+// A hung device must not hang the window: one second is plenty for these
+// requests, which a chip answers in well under a millisecond, and there is
+// nothing better to do than report it if it does not.
+constexpr unsigned kControlTimeoutMs = 1000;
+
+struct PresentDevice {
+  std::uint8_t bus;
+  std::vector<std::uint8_t> ports;
+  std::uint8_t address;
+  usbhost::DeviceEntry entry;
+};
+
+PresentDevice Describe(libusb_device* device) {
+  PresentDevice present;
+  present.bus = libusb_get_bus_number(device);
+  present.address = libusb_get_device_address(device);
+  std::uint8_t ports[kMaxPortChain];
+  const int depth = libusb_get_port_numbers(device, ports, kMaxPortChain);
+  if (depth >= 0) present.ports.assign(ports, ports + depth);
+  libusb_device_descriptor descriptor;
+  if (depth < 0 || libusb_get_device_descriptor(device, &descriptor) != 0) {
+    // Without its IDs or its place there is no path to give it.
+    present.entry.listing = usbhost::Listing::NoInterface;
+    return present;
+  }
+  present.entry.path = DevicePath(descriptor.idVendor, descriptor.idProduct,
+                                  present.bus, present.ports);
+  return present;
+}
+
+// The present devices in bus order; nothing when libusb cannot list them.
+std::optional<std::vector<PresentDevice>> ListPresent(libusb_context* context) {
+  if (!context) return std::nullopt;
+  libusb_device** devices = nullptr;
+  const ssize_t count = libusb_get_device_list(context, &devices);
+  if (count < 0) return std::nullopt;
+  std::vector<PresentDevice> present;
+  present.reserve(static_cast<std::size_t>(count));
+  for (ssize_t i = 0; i < count; ++i) present.push_back(Describe(devices[i]));
+  libusb_free_device_list(devices, /*unref_devices=*/1);
+  std::sort(present.begin(), present.end(),
+            [](const PresentDevice& a, const PresentDevice& b) {
+              return a.bus != b.bus ? a.bus < b.bus : a.ports < b.ports;
+            });
+  return present;
+}
+
+// An opened device: the locked usbfs node and libusb's handle over it.
+class Connection : public usbhost::UsbConnection {
+ public:
+  Connection(int fd, libusb_device_handle* handle) : fd_(fd), handle_(handle) {}
+
+  // libusb_close leaves a wrapped descriptor open; it is ours to unlock and
+  // close, and only after libusb has stopped using it.
+  ~Connection() override {
+    libusb_close(handle_);
+    flock(fd_, LOCK_UN);
+    close(fd_);
+  }
+
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  usbhost::TransferResult ControlTransfer(const usbhost::SetupPacket& setup,
+                                          std::uint8_t* data) override {
+    const int result = libusb_control_transfer(
+        handle_, setup.bmRequestType, setup.bRequest, setup.wValue,
+        setup.wIndex, data, setup.wLength, kControlTimeoutMs);
+    if (result < 0) return {FromLibusbError(result), 0};
+    return {Status::Ok, static_cast<std::uint16_t>(result)};
+  }
+
+ private:
+  int fd_;
+  libusb_device_handle* handle_;
+};
+
+// Opens and locks the node, then lets libusb use it; on failure nothing is
+// left open.
+usbhost::OpenResult OpenNode(libusb_context* context, const std::string& node) {
+  // Plain open(): under umockdev its preload library redirects /dev paths.
+  const int fd = open(node.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return {FromOpenErrno(errno), nullptr};
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const Status status = FromLockErrno(errno);
+    close(fd);
+    return {status, nullptr};
+  }
+  libusb_device_handle* handle = nullptr;
+  const int wrapped = libusb_wrap_sys_device(context, fd, &handle);
+  if (wrapped != LIBUSB_SUCCESS || !handle) {
+    flock(fd, LOCK_UN);
+    close(fd);
+    return {
+        wrapped != LIBUSB_SUCCESS ? FromLibusbError(wrapped) : Status::IoError,
+        nullptr};
+  }
+  return {Status::Ok, std::make_unique<Connection>(fd, handle)};
+}
+
+}  // namespace
+
+LibusbHost::~LibusbHost() {
+  if (context_) libusb_exit(context_);
+}
+
+libusb_context* LibusbHost::Context() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!context_ && libusb_init(&context_) != LIBUSB_SUCCESS) {
+    context_ = nullptr;
+  }
+  return context_;
+}
+
+usbhost::DeviceList LibusbHost::PresentDevices() {
+  usbhost::DeviceList list;
+  const auto present = ListPresent(Context());
+  if (!present) {
+    list.status = Status::IoError;
+    return list;
+  }
+  for (const PresentDevice& device : *present) {
+    list.devices.push_back(device.entry);
+  }
+  return list;
+}
+
+usbhost::OpenResult LibusbHost::Open(const std::string& path) {
+  libusb_context* context = Context();
+  const auto present = ListPresent(context);
+  if (!present) return {Status::IoError, nullptr};
+  const auto found = std::find_if(
+      present->begin(), present->end(), [&](const PresentDevice& device) {
+        return device.entry.listing == usbhost::Listing::Ok &&
+               device.entry.path == path;
+      });
+  if (found == present->end()) return {Status::NotFound, nullptr};
+  return OpenNode(context, DeviceNodePath(found->bus, found->address));
+}
+
+}  // namespace libusb_host

@@ -1,0 +1,49 @@
+// The real USB host on Linux: the present devices as libusb lists them, and
+// control transfers on endpoint 0 through the kernel's usbfs.
+//
+// Opening is exclusive among cooperating programs: the device node is locked
+// with flock(), which this program and its companion both take, so a second
+// opener is refused with Busy. No interface is claimed and no kernel driver
+// is detached: vendor requests on endpoint 0 need neither, so the serial
+// port keeps working for whatever else uses it.
+//
+// Nothing here prints (libusb itself stays silent unless LIBUSB_DEBUG asks
+// for its log) and nothing throws across the interface.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "usb_host.h"
+
+struct libusb_context;
+
+namespace libusb_host {
+
+class LibusbHost : public usbhost::UsbHost {
+ public:
+  LibusbHost() = default;
+  ~LibusbHost() override;
+  LibusbHost(const LibusbHost&) = delete;
+  LibusbHost& operator=(const LibusbHost&) = delete;
+
+  // Every present device in bus order (bus number, then port chain). Status
+  // IoError when libusb cannot start or cannot list.
+  usbhost::DeviceList PresentDevices() override;
+
+  // Finds the device listed under `path` now and opens its usbfs node:
+  // AccessDenied when the user may not, NotFound when it has gone, Busy when
+  // another opener holds it.
+  usbhost::OpenResult Open(const std::string& path) override;
+
+ private:
+  // The one libusb context of this host, started on first use so that a
+  // program that never asks for devices never starts libusb; null when it
+  // cannot start (tried again on the next call).
+  libusb_context* Context();
+
+  std::mutex mutex_;
+  libusb_context* context_ = nullptr;
+};
+
+}  // namespace libusb_host

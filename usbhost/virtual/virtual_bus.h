@@ -1,0 +1,64 @@
+// A USB host with no hardware behind it: converters plugged in under any
+// path, each an EmulatedFtChip. Tests and demos install it in place of a real
+// host and then see a bus as the program would.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "usb_host.h"
+#include "emulated_ft_chip.h"
+
+namespace virtual_converter {
+
+class VirtualBus : public usbhost::UsbHost {
+ public:
+  VirtualBus();
+  ~VirtualBus() override;
+  VirtualBus(const VirtualBus&) = delete;
+  VirtualBus& operator=(const VirtualBus&) = delete;
+
+  // Plugs a converter in after the devices present; returns its chip.
+  std::shared_ptr<EmulatedFtChip> Plug(const std::string& path);
+
+  // Removes the device; a connection still open to it fails from then on.
+  void Unplug(const std::string& path);
+
+  // Another program holds the device open, or lets it go again.
+  void HoldOpen(const std::string& path, bool held = true);
+
+  // The device answers `requests` more control transfers, then is unplugged.
+  void UnplugAfter(const std::string& path, int requests);
+
+  // How the device shows in device lists (usbhost::Listing).
+  void SetListing(const std::string& path, usbhost::Listing listing);
+
+  // The device shows in `lists` more device lists, then is unplugged: with
+  // one, it is counted and gone before it can be selected.
+  void VanishAfterLists(const std::string& path, int lists);
+
+  // No device list can be made at all.
+  void FailDeviceLists(bool fail = true);
+
+  // Device lists answer errors past their last device instead of ending.
+  void FailPastEnd(bool fail = true);
+
+  // Every control transfer takes this long, as on a real bus.
+  void SetLatency(std::chrono::microseconds latency);
+
+  // How often the device was opened and released through this bus.
+  int OpenCount(const std::string& path) const;
+  int CloseCount(const std::string& path) const;
+
+  usbhost::DeviceList PresentDevices() override;
+  usbhost::OpenResult Open(const std::string& path) override;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace virtual_converter

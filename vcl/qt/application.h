@@ -1,0 +1,50 @@
+// The application object: it makes the toolkit ready, creates the forms,
+// runs the message loop until the main form is closed, and handles waiting
+// messages on request.
+#pragma once
+
+#include <memory>
+
+#include "application_forms.h"
+
+class QApplication;
+
+namespace vcl {
+
+class TForm;
+
+class TApplication : public TApplicationForms<TForm> {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  // Remembers the program's command line for the toolkit; before Initialize.
+  void SetCommandLine(int argc, char** argv);
+
+  // Makes the toolkit ready (or takes the one that already is).
+  void Initialize();
+
+  // The program's name, as its task bar entry shows it.
+  TTextProperty Title;
+
+  // Shows the main form, then handles messages until it is closed; the
+  // forms are destroyed before it returns.
+  void Run();
+
+  // The first half of Run: the main form shown and activated.
+  void ShowMainForm();
+
+  // Handles every message that is waiting, then returns.
+  void ProcessMessages();
+
+
+ private:
+  int argc_ = 1;
+  char** argv_ = nullptr;
+  std::unique_ptr<QApplication> own_app_;
+};
+
+// The one application object, as the toolkit provides it.
+extern TApplication* const Application;
+
+}  // namespace vcl

@@ -1,0 +1,17 @@
+// lumovar710-reprogrammer-demo: the same window with one virtual converter
+// of the default identity plugged in, whose requests take as long as on a
+// real bus, so that the whole flow can be watched on any machine.
+#include <chrono>
+
+#include "usb_host.h"
+#include "entry_point.h"
+#include "demo_converter.h"
+
+int main(int argc, char** argv) {
+  const auto demo = virtual_converter::MakeDemoConverter();
+  // A few milliseconds a request: a run of 129 requests takes about half a
+  // second, long enough to see the window wait.
+  demo->bus.SetLatency(std::chrono::milliseconds(4));
+  usbhost::ScopedHost installed(demo->bus);
+  return vcl::StartProgram(argc, argv);
+}

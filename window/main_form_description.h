@@ -1,0 +1,13 @@
+// TSDIAPPFORM: the main window described as data.
+#pragma once
+
+#include "form_description.h"
+
+namespace lumovar {
+
+const vcl::TFormDescription& SdiAppFormDescription();
+
+// The instruction text, a line each.
+extern const char* const kInstructionLines[16];
+
+}  // namespace lumovar
