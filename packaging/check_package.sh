@@ -24,7 +24,7 @@ pass() { echo "ok:   $*"; }
 # Missing tools are named, with where to get them, rather than failing later
 # in some unclear way (CPack quietly leaves Depends out without dpkg-shlibdeps).
 missing=()
-for tool in dpkg-deb dpkg dpkg-shlibdeps file desktop-file-validate; do
+for tool in dpkg-deb dpkg dpkg-shlibdeps file desktop-file-validate lintian; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -ne 0 ]; then
@@ -95,10 +95,12 @@ bin_files=(usr/bin/lumovar710-reprogrammer usr/bin/lumovar710-reprogrammer-demo 
 icon=usr/share/icons/hicolor/32x32/apps/lumovar710-reprogrammer.png
 desktop=usr/share/applications/lumovar710-reprogrammer.desktop
 rule=usr/lib/udev/rules.d/60-lumovar710.rules
+copyright=usr/share/doc/$name/copyright
+changelog=usr/share/doc/$name/changelog.gz
 
 # Path column is the sixth; perms the first; owner/group the second.
 listed() { awk -v p="./$1" '$6 == p { print $1; found = 1 } END { exit !found }' "$work/contents"; }
-for path in "${bin_files[@]}" "$icon" "$desktop" "$rule"; do
+for path in "${bin_files[@]}" "$icon" "$desktop" "$rule" "$copyright" "$changelog"; do
   if perms=$(listed "$path"); then pass "contains /$path ($perms)"; else fail "lacks /$path"; fi
 done
 for path in "${bin_files[@]}"; do
@@ -182,6 +184,33 @@ if [ -f "$root/$rule" ]; then
   number=$(basename "$rule" | grep -oE '^[0-9]+')
   [ "$number" -lt 73 ] && pass "udev rule runs before 73-seat-late.rules" \
     || fail "udev rule $(basename "$rule") sorts after 73-seat-late.rules"
+fi
+
+# The changelog's newest entry is this version; gzip -t catches a file that
+# only looks compressed.
+if [ -f "$root/$changelog" ]; then
+  if gzip -t "$root/$changelog" \
+      && [ "$(gzip -dc "$root/$changelog" | head -n 1)" = "$name ($version) unstable; urgency=medium" ]; then
+    pass "changelog.gz opens with $version"
+  else
+    fail "changelog.gz is not a gzip file whose first entry is $version"
+  fi
+fi
+
+# --- What Debian's own checker says ---------------------------------------------
+# Errors fail; warnings (no manual pages, for one) are shown but allowed.
+# Exit status 1 means it found errors; anything above, that it did not run.
+lintian_status=0
+lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
+echo "--- lintian"
+cat "$work/lintian"
+echo "---"
+if [ "$lintian_status" -gt 1 ]; then
+  fail "lintian did not run (exit status $lintian_status)"
+elif grep -q '^E: ' "$work/lintian"; then
+  fail "lintian reports errors"
+else
+  pass "lintian reports no errors"
 fi
 
 if [ $failures -ne 0 ]; then
