@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUMOVAR_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target usb_path_benchmark >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" --target usb_path_benchmark >/dev/null
 # The emulated device lives in umockdev's test bed, which only a process
 # under its preload library sees.
 umockdev-wrapper build-bench/bench/usb_path_benchmark "$@"

@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 runs=${RUNS:-15}
 
 scripts/install-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUMOVAR_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target startup_reprogrammer startup_bare_window >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" --target startup_reprogrammer startup_bare_window >/dev/null
 
 display=:$((90 + RANDOM % 9))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

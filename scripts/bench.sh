@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUMOVAR_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target reprogram_benchmark >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" --target reprogram_benchmark >/dev/null
 build-bench/bench/reprogram_benchmark "$@"

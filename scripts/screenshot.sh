@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)" --target x11_window_probe >/dev/null
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target x11_window_probe >/dev/null
 ctest --test-dir build -R '^RealWindow.Reprogrammer$' --output-on-failure
 mkdir -p docs
 cp build/screenshots/lumovar710-reprogrammer.png docs/window.png

@@ -8,22 +8,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir=build
-sanitize=OFF
+# The build kinds are CMakePresets.json's.
+preset=default
 if [ "${1:-}" = "--sanitize" ]; then
-  build_dir=build-sanitize
-  sanitize=ON
+  preset=sanitize
 fi
 
 scripts/install-deps.sh
-cmake -S . -B "$build_dir" \
-  -DLUMOVAR_SANITIZE="$sanitize" -DLUMOVAR_WERROR="${LUMOVAR_WERROR:-OFF}"
-cmake --build "$build_dir" -j "$(nproc)"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$(nproc)"
+ctest --preset "$preset" -j "$(nproc)"
 
 # The sanitizers are the Linux build's; the Windows programs are built and
 # tested once, in the plain run.
-if [ "$sanitize" = OFF ]; then
+if [ "$preset" = default ]; then
   scripts/build-windows.sh
-  ctest --test-dir build-win64 --output-on-failure
+  ctest --preset win64
 fi
