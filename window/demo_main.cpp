@@ -13,5 +13,9 @@ int main(int argc, char** argv) {
   // second, long enough to see the window wait.
   demo->bus.SetLatency(std::chrono::milliseconds(4));
   usbhost::ScopedHost installed(demo->bus);
-  return vcl::StartProgram(argc, argv);
+  return vcl::StartProgram(
+      argc, argv,
+      {"lumovar710-reprogrammer-demo",
+       "on a desktop try lumovar710-reprogrammer-demo, or here "
+       "'lumovar710 --simulate program'"});
 }

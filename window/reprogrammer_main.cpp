@@ -6,5 +6,9 @@
 int main(int argc, char** argv) {
   libusb_host::LibusbHost usb;
   usbhost::ScopedHost installed(usb);
-  return vcl::StartProgram(argc, argv);
+  return vcl::StartProgram(
+      argc, argv,
+      {"lumovar710-reprogrammer",
+       "on a desktop try lumovar710-reprogrammer-demo, or here "
+       "'lumovar710 --simulate program'"});
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "libusb_host.h"
-#include "process_run.h"
+#include "support/process_run.h"
 #include "support/reprogram_run.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"

@@ -23,13 +23,10 @@ bool DisplayAvailable() {
 
 }  // namespace
 
-int StartProgram(int argc, char** argv) {
+int StartProgram(int argc, char** argv, const TProgramIdentity& program) {
   if (!DisplayAvailable()) {
-    std::fprintf(stderr,
-                 "%s: no display to show the window on; on a desktop try "
-                 "lumovar710-reprogrammer-demo, or here "
-                 "'lumovar710 --simulate program'\n",
-                 argc > 0 ? argv[0] : "lumovar710-reprogrammer");
+    std::fprintf(stderr, "%s: no display to show the window on; %s\n",
+                 argc > 0 ? argv[0] : program.Name, program.NoDisplayHint);
     return 1;
   }
   Application->SetCommandLine(argc, argv);

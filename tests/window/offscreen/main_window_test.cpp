@@ -1,8 +1,9 @@
-#include <QGuiApplication>
+// The window over a virtual bus: converters present, absent, plugged in
+// later or failing, and what each run leaves.
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "main_window_fixture.h"
@@ -17,15 +18,6 @@ int Runs(const virtual_converter::EmulatedFtChip& chip) {
     if (request.kind == RequestKind::Erase) ++erases;
   }
   return erases;
-}
-
-TEST_F(MainWindowTest, StartWithoutConverterAsksForOne) {
-  StartProgram();
-  const QRect screen = Window()->screen()->availableGeometry();
-  EXPECT_LE((Window()->geometry().center() - screen.center()).manhattanLength(),
-            1);
-  EXPECT_EQ(QApplication::focusWidget(), SDIAppForm->Memo1->Widget());
-  EXPECT_EQ(PanelText(), "PLEASE CONNECT THE DEVICE!");
 }
 
 TEST_F(MainWindowTest, StartWithConverterLeavesThePanelEmpty) {
@@ -55,7 +47,9 @@ TEST_F(MainWindowTest, ConverterPluggedLaterIsFoundByTheButtonOnly) {
   EXPECT_EQ(Runs(*chip), 1);
 }
 
-TEST_F(MainWindowTest, ClicksDuringARunAreUsedUpWithoutASecondRun) {
+// The contract's clicks during a run, here on a converter being written:
+// clicks that come while the run waits on the device leave it written once.
+TEST_F(MainWindowTest, ClicksWhileTheConverterIsWrittenWriteItOnce) {
   const auto chip = bus_.Plug(kConverterPath);
   bus_.SetLatency(std::chrono::milliseconds(2));
   StartProgram();
@@ -65,21 +59,14 @@ TEST_F(MainWindowTest, ClicksDuringARunAreUsedUpWithoutASecondRun) {
   std::atomic<bool> posted{false};
   std::thread impatient_user([&] {
     // Bounded, so that a run that never starts fails instead of hanging.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto give_up =
+        std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (chip->Requests().empty()) {
       if (std::chrono::steady_clock::now() > give_up) return;
       std::this_thread::yield();
     }
-    for (int click = 0; click < 2; ++click) {
-      const QPointF centre = QRectF(Button()->rect()).center();
-      for (const QEvent::Type type :
-           {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QCoreApplication::postEvent(
-            Button(), new QMouseEvent(type, centre, Button()->mapToGlobal(centre),
-                                      Qt::LeftButton, Qt::LeftButton,
-                                      Qt::NoModifier));
-      }
-    }
+    window_.PostClick();
+    window_.PostClick();
     posted = true;
   });
   Click();
@@ -95,61 +82,53 @@ TEST_F(MainWindowTest, ClicksDuringARunAreUsedUpWithoutASecondRun) {
   EXPECT_EQ(Runs(*chip), 2);
 }
 
-TEST_F(MainWindowTest, EveryRunEndsWithItsTextAndNothingElseChanges) {
-  struct Case {
-    const char* name;
-    std::function<void(virtual_converter::VirtualBus&)> bus;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"NoDevice", [](auto&) {}, "FAILED TO FIND DEVICE"},
-      {"Held",
-       [](auto& bus) {
-         bus.Plug(kConverterPath);
-         bus.HoldOpen(kConverterPath);
-       },
-       "FAILED TO OPEN DEVICE"},
-      {"EraseRejected",
-       [](auto& bus) {
-         bus.Plug(kConverterPath)->FailRequest(RequestKind::Erase, 1);
-       },
-       "FAILED TO ERASE DEVICE"},
-      {"Reprogrammed", [](auto& bus) { bus.Plug(kConverterPath); },
-       "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.bus(bus_);
-    StartProgram();
-    const QString memo_text =
-        static_cast<QPlainTextEdit*>(SDIAppForm->Memo1->Widget())
-            ->toPlainText();
-    const QRect geometry = Window()->geometry();
-    Click();
-    EXPECT_EQ(PanelText(), c.text);
-    EXPECT_EQ(static_cast<QPlainTextEdit*>(SDIAppForm->Memo1->Widget())
-                  ->toPlainText(),
-              memo_text);
-    EXPECT_EQ(Button()->text(), "Try to reprogram now!");
-    EXPECT_TRUE(Button()->isEnabled());
-    EXPECT_EQ(Window()->geometry(), geometry);
-    EXPECT_EQ(Window()->windowTitle(), "LUMOVAR710 Reprogrammer");
-    TearDown();
-    bus_.Unplug(kConverterPath);
-  }
+struct RunCase {
+  const char* name;
+  void (*prepare)(virtual_converter::VirtualBus& bus);
+  const char* text;
+};
+
+class RunOutcomeTest : public MainWindowTest,
+                       public testing::WithParamInterface<RunCase> {};
+
+TEST_P(RunOutcomeTest, EveryRunEndsWithItsTextAndNothingElseChanges) {
+  GetParam().prepare(bus_);
+  StartProgram();
+  const std::string memo_text = window_.MemoText();
+  const QRect geometry = Window()->geometry();
+  Click();
+  EXPECT_EQ(PanelText(), GetParam().text);
+  EXPECT_EQ(window_.MemoText(), memo_text);
+  EXPECT_EQ(Button()->text(), "Try to reprogram now!");
+  EXPECT_TRUE(Button()->isEnabled());
+  EXPECT_EQ(Window()->geometry(), geometry);
+  EXPECT_EQ(Window()->windowTitle(), "LUMOVAR710 Reprogrammer");
 }
 
-TEST_F(MainWindowTest, TabMovesBetweenMemoAndButtonOnly) {
-  StartProgram();
-  QWidget* memo = SDIAppForm->Memo1->Widget();
-  ASSERT_EQ(QApplication::focusWidget(), memo);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), Button());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), memo);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  EXPECT_EQ(QApplication::focusWidget(), Button());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RunOutcomeTest,
+    testing::Values(
+        RunCase{"NoDevice", [](virtual_converter::VirtualBus&) {},
+                "FAILED TO FIND DEVICE"},
+        RunCase{"Held",
+                [](virtual_converter::VirtualBus& bus) {
+                  bus.Plug(kConverterPath);
+                  bus.HoldOpen(kConverterPath);
+                },
+                "FAILED TO OPEN DEVICE"},
+        RunCase{"EraseRejected",
+                [](virtual_converter::VirtualBus& bus) {
+                  bus.Plug(kConverterPath)->FailRequest(RequestKind::Erase, 1);
+                },
+                "FAILED TO ERASE DEVICE"},
+        RunCase{"Reprogrammed",
+                [](virtual_converter::VirtualBus& bus) {
+                  bus.Plug(kConverterPath);
+                },
+                "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "}),
+    [](const testing::TestParamInfo<RunCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(MainWindowTest, TypingIntoTheMemoChangesNothingElse) {
   const auto chip = bus_.Plug(kConverterPath);

@@ -1,12 +1,11 @@
-// The button: OnClick read at every click, clicks that wait while a handler
-// runs, and the program's own handler end to end.
+// The button: OnClick read at every click, Enter, and clicks that wait
+// while a handler runs (the window contract runs the program's handler).
 #include <string>
 #include <vector>
 
 #include "keyboard.h"
 #include "main_form_fixture.h"
 #include "message_log.h"
-#include "window_facts.h"
 
 namespace toolkit_test {
 namespace {
@@ -30,11 +29,6 @@ class BitBtnTest : public MainFormTest {
       EXPECT_EQ(sender, SDIAppForm->ProgramBitBtn);
       ++count;
     };
-  }
-
-  bool ClickWaiting() {
-    MSG message;
-    return PeekMessageA(&message, Button(), BM_CLICK, BM_CLICK, PM_NOREMOVE);
   }
 };
 
@@ -79,23 +73,6 @@ TEST_F(BitBtnTest, ClicksDuringAHandlerWaitForProcessMessagesInTheirOrder) {
   EXPECT_EQ(outer, 1);
   EXPECT_EQ(log.Entries(),
             (std::vector<std::string>{"click", "note", "click"}));
-}
-
-TEST_F(BitBtnTest, ClicksDuringTheProgramsRunAreUsedUpWithoutASecondRun) {
-  int runs = 0;
-  // The program's handler, with clicks made while it runs.
-  OnClick() = [&](vcl::TObject* sender) {
-    ++runs;
-    PostClick();
-    PostClick();
-    SDIAppForm->ProgramBitBtnClick(sender);
-  };
-  ClickNow();
-  EXPECT_EQ(runs, 1);
-  EXPECT_FALSE(ClickWaiting());   // used up by its ProcessMessages
-  EXPECT_NE(OnClick(), nullptr);  // the program's handler is back
-  EXPECT_EQ(TextOf(Bar()), SDIAppForm->ResultText);
-  EXPECT_NE(std::string(SDIAppForm->ResultText), "");
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Activation and the keyboard focus: OnActivate once, the memo first, and
-// Tab cycling between memo and button only.
-#include "keyboard.h"
+// the dialog manager's tab order (the window contract types Tab itself).
 #include "main_form_fixture.h"
-#include "window_facts.h"
 
 namespace toolkit_test {
 namespace {
@@ -52,32 +50,6 @@ TEST_F(FocusTest, TabOrderIsMemoThenButtonOnly) {
   EXPECT_EQ(GetNextDlgTabItem(Form(), Memo(), FALSE), Button());
   EXPECT_EQ(GetNextDlgTabItem(Form(), Button(), FALSE), Memo());
   EXPECT_EQ(GetNextDlgTabItem(Form(), Memo(), TRUE), Button());
-}
-
-TEST_F(FocusTest, TabAndShiftTabMoveTheFocusBetweenMemoAndButton) {
-  Show();
-  struct Step {
-    bool shift;
-    HWND focused;
-  };
-  const Step steps[] = {
-      {false, Button()},
-      {false, Memo()},
-      {true, Button()},
-      {true, Memo()},
-  };
-  const std::string text = TextOf(Memo());
-  ASSERT_EQ(GetFocus(), Memo());
-  for (const Step& step : steps) {
-    if (step.shift) {
-      PressKeys({VK_SHIFT, VK_TAB});
-    } else {
-      PressKeys({VK_TAB});
-    }
-    vcl::Application->ProcessMessages();
-    EXPECT_EQ(GetFocus(), step.focused) << step.shift;
-  }
-  EXPECT_EQ(TextOf(Memo()), text);  // no tab typed into it
 }
 
 }  // namespace

@@ -5,20 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "main.h"
+#include "main_form_lifetime.h"
 
 class MainFormTest : public testing::Test {
  protected:
-  void SetUp() override {
-    vcl::Application->Initialize();
-    vcl::Application->CreateForm(SDIAppForm);
-  }
-
-  void TearDown() override {
-    // Run destroys the forms itself; otherwise the main form is still here.
-    delete vcl::Application->MainForm();
-    SDIAppForm = nullptr;
-    vcl::Application->ProcessMessages();
-  }
+  void SetUp() override { window_contract::CreateMainForm(); }
+  void TearDown() override { window_contract::DestroyMainForm(); }
 
   // The first half of Run: shown, activated, its first messages handled.
   void Show() {

@@ -1,5 +1,5 @@
-// The status bar: one lowered text panel over the whole width, no size grip,
-// its text in the first part, where other programs read it (WM_GETTEXT).
+// The status bar: a bar of parts, its text in the first part, where other
+// programs read it (WM_GETTEXT); the window contract checks its one panel.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -23,23 +23,8 @@ std::string PanelText(int index) {
   return SDIAppForm->StatusBar->Panels->Items[index]->Text;
 }
 
-TEST_F(StatusBarTest, HasOneLoweredEmptyPanelSpanningTheBar) {
-  EXPECT_EQ(SDIAppForm->StatusBar->Panels->Count(), 1);
-  ASSERT_EQ(PartCount(Bar()), 1);
-  int right_edge = 0;
-  SendMessageA(Bar(), SB_GETPARTS, 1, reinterpret_cast<LPARAM>(&right_edge));
-  EXPECT_EQ(right_edge, -1);  // to the bar's right end
-  const LRESULT length = SendMessageA(Bar(), SB_GETTEXTLENGTHA, 0, 0);
-  EXPECT_EQ(LOWORD(length), 0);
-  // Drawing type 0: lowered, neither popped out nor without borders.
-  EXPECT_EQ(HIWORD(length), 0);
-  EXPECT_EQ(PanelText(0), "");
-}
-
-TEST_F(StatusBarTest, IsAPartsBarWithoutSizeGripThatTakesNoFocus) {
+TEST_F(StatusBarTest, IsAPartsBarNotASimpleOne) {
   EXPECT_FALSE(SendMessageA(Bar(), SB_ISSIMPLE, 0, 0));
-  EXPECT_FALSE(HasStyle(Bar(), SBARS_SIZEGRIP));
-  EXPECT_FALSE(HasStyle(Bar(), WS_TABSTOP));
 }
 
 TEST_F(StatusBarTest, PanelTextIsTheFirstPartsTextAsOthersReadIt) {
@@ -54,11 +39,6 @@ TEST_F(StatusBarTest, PanelTextIsTheFirstPartsTextAsOthersReadIt) {
     EXPECT_STREQ(part, text);
     EXPECT_EQ(PanelText(0), text);
   }
-}
-
-TEST_F(StatusBarTest, FirstActivationAsksForTheDevice) {
-  Show();
-  EXPECT_EQ(TextOf(Bar()), "PLEASE CONNECT THE DEVICE!");
 }
 
 struct BarCase {

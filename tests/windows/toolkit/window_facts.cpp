@@ -9,11 +9,6 @@ Box BoxOf(const RECT& rect) {
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-  return out << "(" << box.left << ", " << box.top << ") " << box.width << "x"
-             << box.height;
-}
-
 Box ClientBox(HWND window) {
   RECT rect = {};
   GetClientRect(window, &rect);

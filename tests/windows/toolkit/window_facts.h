@@ -3,20 +3,13 @@
 
 #include <windows.h>
 
-#include <ostream>
 #include <string>
+
+#include "box.h"
 
 namespace toolkit_test {
 
-// A rectangle by its corner and size, comparable in assertions.
-struct Box {
-  int left;
-  int top;
-  int width;
-  int height;
-  bool operator==(const Box&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Box& box);
+using window_contract::Box;
 
 Box ClientBox(HWND window);
 Box ScreenBox(HWND window);
