@@ -62,6 +62,28 @@ TEST_P(CompanionTest, PrintsAndExitsAsDocumented) {
   }
 }
 
+// The whole text, written out here so that any change to it shows.
+const std::string kUsageText =
+    "Usage: lumovar710 [--simulate] COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  list                   the present USB devices; '>' marks the "
+    "converter\n"
+    "                         a run would reprogram, '*' other default ones\n"
+    "  image [--output FILE]  show the 128 bytes that a run writes, or write\n"
+    "                         them raw to FILE\n"
+    "  program                reprogram the first converter that still has "
+    "the\n"
+    "                         default identity (VID 0403, PID 6001); the last\n"
+    "                         line is the outcome; exit status 0 on success\n"
+    "\n"
+    "Options:\n"
+    "  --simulate  use one virtual converter with the chip vendor's default\n"
+    "              identity instead of the USB bus (not in the Windows\n"
+    "              build)\n"
+    "  --help      show this text\n"
+    "  --version   show the program's version\n";
+
 const std::string kSimulated =
     "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 
@@ -80,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "> " + kSimulated, ""},
         CompanionCase{"Image", "image", 0, "Checksum        0x7612 (correct)",
                       "0050  12 03 51 00"},
-        CompanionCase{"Help", "--help", 0, "", "Usage: lumovar710"},
+        CompanionCase{"Help", "--help", 0,
+                      "  --version   show the program's version", kUsageText},
         CompanionCase{"Version", "--version", 0, "lumovar710 1.0.0.12", ""},
         CompanionCase{"UnknownCommand", "flash", 2,
                       "lumovar710: unknown command 'flash'", ""},
