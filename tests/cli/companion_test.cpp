@@ -1,8 +1,7 @@
 // The command-line companion, run as its own process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,33 +10,12 @@
 #include "commands.h"
 #include "libusb_host.h"
 #include "support/image_bytes.h"
+#include "support/process_run.h"
 
 namespace {
 
-struct ProcessRun {
-  int status;
-  std::string out;  // standard output and standard error, in order
-};
-
 ProcessRun RunCompanion(const std::string& arguments) {
-  const std::string command =
-      std::string(LUMOVAR710_BINARY) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string out;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string LastLine(const std::string& text) {
-  const std::size_t end = text.find_last_not_of('\n');
-  if (end == std::string::npos) return "";
-  const std::size_t start = text.rfind('\n', end);
-  return text.substr(start == std::string::npos ? 0 : start + 1,
-                     end - (start == std::string::npos ? 0 : start + 1) + 1);
+  return RunCommand(std::string(LUMOVAR710_BINARY) + " " + arguments);
 }
 
 struct CompanionCase {
@@ -55,7 +33,7 @@ TEST_P(CompanionTest, PrintsAndExitsAsDocumented) {
   const ProcessRun run = RunCompanion(c.arguments);
   EXPECT_EQ(run.status, c.status) << run.out;
   if (!c.last_line.empty()) {
-    EXPECT_EQ(LastLine(run.out), c.last_line);
+    EXPECT_EQ(run.LastLine(), c.last_line);
   }
   if (!c.contains.empty()) {
     EXPECT_NE(run.out.find(c.contains), std::string::npos) << run.out;
@@ -170,7 +148,7 @@ TEST_F(CompanionFileTest, UnwritableOutputFailsAndLeavesNothing) {
   const std::string file = dir_ + "/missing-dir/image.bin";
   const ProcessRun run = RunCompanion("image --output '" + file + "'");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(LastLine(run.out), "lumovar710: cannot write '" + file + "'");
+  EXPECT_EQ(run.LastLine(), "lumovar710: cannot write '" + file + "'");
   EXPECT_FALSE(std::ifstream(file).good());
   EXPECT_FALSE(std::ifstream(file + ".partial").good());
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "libusb_host.h"
-#include "process_run.h"
+#include "support/process_run.h"
 #include "support/reprogram_run.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
@@ -42,7 +42,7 @@ const std::string kConverterPath =
 // the bed's location from this process's environment.
 ProcessRun RunCompanion(const std::string& arguments) {
   const char* companion = std::getenv("LUMOVAR710");
-  if (!companion) return {-1, {"LUMOVAR710 does not name the companion"}};
+  if (!companion) return NotStarted("LUMOVAR710 does not name the companion");
   return RunCommand(std::string(companion) + " " + arguments);
 }
 
