@@ -1,80 +1,65 @@
 #include "command_line.h"
 
-#include <utility>
-
 namespace cli {
-
-const char kUsage[] =
-    "Usage: lumovar710 [--simulate] COMMAND [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  list                   the present USB devices; '>' marks the converter\n"
-    "                         a run would reprogram, '*' other default ones\n"
-    "  image [--output FILE]  show the 128 bytes that a run writes, or write\n"
-    "                         them raw to FILE\n"
-    "  program                reprogram the first converter that still has the\n"
-    "                         default identity (VID 0403, PID 6001); the last\n"
-    "                         line is the outcome; exit status 0 on success\n"
-    "\n"
-    "Options:\n"
-    "  --simulate  use one virtual converter with the chip vendor's default\n"
-    "              identity instead of the USB bus (not in the Windows\n"
-    "              build)\n"
-    "  --help      show this text\n"
-    "  --version   show the program's version\n";
-
 namespace {
 
-const Action* ActionNamed(const std::string& word) {
-  static const std::pair<const char*, Action> kActions[] = {
-      {"list", Action::List},
-      {"image", Action::Image},
-      {"program", Action::Program},
-  };
-  for (const auto& [name, action] : kActions) {
-    if (word == name) return &action;
+const CommandEntry* CommandNamed(const std::string& word) {
+  for (const CommandEntry& entry : Commands()) {
+    if (word == entry.name) return &entry;
   }
   return nullptr;
+}
+
+// The commands that take kOutputOption, as the message that it goes with no
+// other names them.
+std::string CommandsTakingOutput() {
+  std::string names;
+  for (const CommandEntry& entry : Commands()) {
+    if (!entry.options.output) continue;
+    if (!names.empty()) names += " or ";
+    names += entry.name;
+  }
+  return names;
 }
 
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
-  ParseResult result{true, {}, {}};
-  Command& command = result.command;
-  bool have_action = false;
+  Command command;
   bool have_output = false;
-  const auto fail = [&](const std::string& error) {
+  const auto fail = [](const std::string& error) {
     return ParseResult{false, {}, error};
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
-    if (word == "--help" || word == "-h") {
-      return {true, Command{Action::Help, false, {}}, {}};
-    } else if (word == "--version") {
-      return {true, Command{Action::Version, false, {}}, {}};
-    } else if (word == "--simulate") {
+    if (word == kHelpCommand.name || word == "-h") {
+      return {true, Command{&kHelpCommand, false, {}}, {}};
+    } else if (word == kVersionCommand.name) {
+      return {true, Command{&kVersionCommand, false, {}}, {}};
+    } else if (word == kSimulateOption) {
       command.simulate = true;
-    } else if (word == "--output") {
-      if (i + 1 == arguments.size()) return fail("--output needs a file name");
+    } else if (word == kOutputOption) {
+      if (i + 1 == arguments.size()) {
+        return fail(std::string(kOutputOption) + " needs a file name");
+      }
       command.output = arguments[++i];
       have_output = true;
     } else if (word.rfind("-", 0) == 0) {
       return fail("unknown option '" + word + "'");
-    } else if (have_action) {
+    } else if (command.entry) {
       return fail("unexpected word '" + word + "'");
-    } else if (const Action* action = ActionNamed(word)) {
-      command.action = *action;
-      have_action = true;
+    } else if (const CommandEntry* entry = CommandNamed(word)) {
+      command.entry = entry;
     } else {
       return fail("unknown command '" + word + "'");
     }
   }
-  if (!have_action) return fail("no command given (try --help)");
-  if (have_output && command.action != Action::Image) {
-    return fail("--output goes only with image");
+  if (!command.entry) return fail("no command given (try --help)");
+  if (have_output && !command.entry->options.output) {
+    return fail(std::string(kOutputOption) + " goes only with " +
+                CommandsTakingOutput());
   }
-  return result;
+  return {true, command, {}};
 }
 
 }  // namespace cli

@@ -1,27 +1,19 @@
-// What the companion was asked to do, read from its arguments.
+// Reading the companion's arguments against its command table.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "command_table.h"
+
 namespace cli {
-
-enum class Action { Help, Version, List, Image, Program };
-
-struct Command {
-  Action action = Action::Help;
-  bool simulate = false;
-  std::string output;  // image: write the raw bytes here instead
-};
 
 struct ParseResult {
   bool ok;
-  Command command;
+  Command command;    // its entry is set when ok
   std::string error;  // one line naming the wrong word, when !ok
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
-
-extern const char kUsage[];
 
 }  // namespace cli

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "converter_search.h"
+#include "image_report.h"
+#include "interface_listing.h"
 #include "lumovar_image.h"
 #include "reprogramming.h"
-#include "image_report.h"
-#include "ft_usb_view.h"
+#include "win32_api.h"
 
 namespace cli {
 namespace {
@@ -42,44 +42,42 @@ bool WriteFileWhole(const std::string& name, const std::uint8_t* bytes,
   return !error;
 }
 
-// Whether the platform can list USB devices at all: the view counts a list
-// that could not be made as an empty one.
-bool UsbCanBeListed() {
-  const HDEVINFO set =
-      SetupDiGetClassDevsA(&GUID_DEVINTERFACE_USB_DEVICE, nullptr, nullptr,
-                           DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
-  if (set == INVALID_HANDLE_VALUE) return false;
-  SetupDiDestroyDeviceInfoList(set);
-  return true;
-}
+// Prints each listed interface behind its mark.
+class PrintedInterfaces : public lumovar::InterfaceSink {
+ public:
+  explicit PrintedInterfaces(std::ostream& out) : out_(out) {}
+
+  void Listed(const char* path, lumovar::InterfaceRole role) override {
+    out_ << Mark(role) << ' ' << path << '\n';
+  }
+
+ private:
+  static char Mark(lumovar::InterfaceRole role) {
+    switch (role) {
+      case lumovar::InterfaceRole::RunTarget:
+        return '>';
+      case lumovar::InterfaceRole::LaterDefault:
+        return '*';
+      case lumovar::InterfaceRole::Other:
+        break;
+    }
+    return ' ';
+  }
+
+  std::ostream& out_;
+};
 
 }  // namespace
 
 int ListDevices(std::ostream& out) {
-  TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-  int shown = 0;
-  bool picked = false;
-  std::string previous;
-  if (view.Current >= 0) {
-    do {
-      // A path the platform did not hand out leaves the last one in place.
-      if (view.Path[0] == '\0' || view.Path == previous) continue;
-      previous = view.Path;
-      const bool default_identity =
-          view.PathContains(lumovar::kDefaultVendorText) &&
-          view.PathContains(lumovar::kDefaultProductText);
-      const char* mark = !default_identity ? " " : picked ? "*" : ">";
-      picked = picked || default_identity;
-      out << mark << ' ' << view.Path << '\n';
-      ++shown;
-    } while (view.Next());
-  }
-  if (view.Count == 0 && !UsbCanBeListed()) {
+  PrintedInterfaces printed(out);
+  const lumovar::InterfaceListing listing = lumovar::ListInterfaces(printed);
+  if (listing.failed) {
     out << kCannotList << '\n';
     return kExitFailed;
   }
-  if (shown == 0) out << "No USB devices present.\n";
-  if (!picked) {
+  if (listing.listed == 0) out << "No USB devices present.\n";
+  if (!listing.has_run_target) {
     out << "No converter with the default identity (VID 0403, PID 6001).\n";
   }
   return kExitOk;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <ostream>
 
-#include "command_line.h"
+#include "command_table.h"
 #include "image_report.h"
 
 namespace cli {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "ft_e2_data.h"
+#include "string_descriptor.h"
+
 namespace cli {
 namespace {
 
@@ -18,28 +21,21 @@ std::string Format(const char* format, unsigned value) {
 // The string of descriptor `n` (0 manufacturer, 1 product, 2 serial number),
 // or a note of why there is none.
 std::string StringAt(const std::uint8_t* image, int n) {
-  const int position = image[14 + 2 * n] & 0x7F;
-  const int length = image[15 + 2 * n];
+  const int position = image[kStringTableOffset + 2 * n] & ~kStringPositionFlag;
+  const int length = image[kStringTableOffset + 2 * n + 1];
   if (length < 2 || position + length > kReportedBytes ||
-      image[position] != length || image[position + 1] != 0x03) {
+      image[position] != length ||
+      image[position + 1] != kStringDescriptorType) {
     return "(no valid descriptor)";
   }
   std::string text = "\"";
   for (int i = position + 2; i + 1 < position + length; i += 2) {
     const unsigned unit = WordAt(image, i);
-    text += unit >= 0x20 && unit < 0x7F ? std::string(1, static_cast<char>(unit))
-                                        : Format("\\u%04x", unit);
+    text += unit >= 0x20 && unit < 0x7F
+                ? std::string(1, static_cast<char>(unit))
+                : Format("\\u%04x", unit);
   }
   return text + "\"";
-}
-
-std::uint16_t Checksum(const std::uint8_t* image) {
-  std::uint16_t c = 0xAAAA;
-  for (int offset = 0; offset < kReportedBytes - 2; offset += 2) {
-    c ^= WordAt(image, offset);
-    c = static_cast<std::uint16_t>(c << 1 | c >> 15);
-  }
-  return c;
 }
 
 }  // namespace
@@ -61,17 +57,19 @@ std::string HexDump(const std::uint8_t* bytes, int size) {
 }
 
 std::string DescribeImage(const std::uint8_t (&image)[kReportedBytes]) {
-  const std::uint8_t attributes = image[8];
-  const std::uint16_t stored = WordAt(image, kReportedBytes - 2);
-  const std::uint16_t computed = Checksum(image);
+  const std::uint8_t attributes = image[kAttributesOffset];
+  const std::uint16_t stored = WordAt(image, kChecksumOffset);
+  const std::uint16_t computed = ImageChecksum(image);
   std::string text;
-  text += Format("Vendor ID       0x%04X\n", WordAt(image, 2));
-  text += Format("Product ID      0x%04X\n", WordAt(image, 4));
-  text += Format("Device release  0x%04X\n", WordAt(image, 6));
-  text += Format("Max. power      %u mA", image[9] * 2u);
+  text += Format("Vendor ID       0x%04X\n", WordAt(image, kVendorIdOffset));
+  text += Format("Product ID      0x%04X\n", WordAt(image, kProductIdOffset));
+  text +=
+      Format("Device release  0x%04X\n", WordAt(image, kDeviceReleaseOffset));
+  text += Format("Max. power      %u mA",
+                 image[kMaxPowerOffset] * unsigned{kMaxPowerUnitMilliamps});
   text += attributes & 0x40 ? ", self powered" : ", bus powered";
   text += attributes & 0x20 ? ", remote wake-up\n" : "\n";
-  text += Format("USB version     0x%04X\n", WordAt(image, 12));
+  text += Format("USB version     0x%04X\n", WordAt(image, kUsbVersionOffset));
   text += "Manufacturer    " + StringAt(image, 0) + "\n";
   text += "Product         " + StringAt(image, 1) + "\n";
   text += "Serial number   " + StringAt(image, 2) + "\n";

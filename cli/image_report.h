@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "ee_data.h"
+
 namespace cli {
 
-constexpr int kReportedBytes = 128;
+constexpr int kReportedBytes = kEepromSize;
 
 // Sixteen bytes a line: offset, bytes in hex, the printable ones as text.
 std::string HexDump(const std::uint8_t* bytes, int size);

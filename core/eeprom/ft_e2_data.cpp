@@ -9,8 +9,7 @@ namespace {
 constexpr std::uint16_t kDefaultVendorId = 0x0403;
 constexpr std::uint16_t kDefaultProductId = 0x6001;
 constexpr std::uint8_t kBusPoweredRemoteWakeup = 0xA0;
-constexpr std::uint8_t kMaxPower90mA = 0x2D;  // in units of 2 mA
-constexpr int kStringFlag = 0x80;             // marks a descriptor position
+constexpr std::uint8_t kMaxPower90mA = 90 / kMaxPowerUnitMilliamps;
 constexpr std::uint8_t kEmptyPrefix[2] = {2, kStringDescriptorType};
 
 std::size_t Characters(const char* text) {
@@ -37,8 +36,7 @@ void TFtE2Data::StoreWord(int offset, std::uint16_t value) {
 
 bool TFtE2Data::Build(const char* manufacturer, const char* product,
                       const char* serial, std::uint8_t bm_chip,
-                      std::uint8_t in_isochronous,
-                      std::uint8_t out_isochronous,
+                      std::uint8_t in_isochronous, std::uint8_t out_isochronous,
                       std::uint8_t suspend_pull_downs, std::uint8_t use_serial,
                       std::uint8_t change_usb_version,
                       std::uint16_t usb_version) {
@@ -52,27 +50,27 @@ bool TFtE2Data::Build(const char* manufacturer, const char* product,
   std::memset(Image, 0, sizeof Image);
   StoreWord(kVendorIdOffset, kDefaultVendorId);
   StoreWord(kProductIdOffset, kDefaultProductId);
-  Image[6] = 0x00;
-  Image[7] = bm_chip ? 0x04 : 0x02;  // device release 4.00 or 2.00
-  Image[8] = kBusPoweredRemoteWakeup;
-  Image[9] = kMaxPower90mA;
-  Image[10] = (in_isochronous ? 0x01 : 0) | (out_isochronous ? 0x02 : 0) |
-              (suspend_pull_downs ? 0x04 : 0) | (use_serial ? 0x08 : 0) |
-              (change_usb_version ? 0x10 : 0);
-  Image[11] = 0;
-  StoreWord(12, usb_version);
+  StoreWord(kDeviceReleaseOffset, bm_chip ? 0x0400 : 0x0200);  // 4.00, 2.00
+  Image[kAttributesOffset] = kBusPoweredRemoteWakeup;
+  Image[kMaxPowerOffset] = kMaxPower90mA;
+  Image[kChipOptionsOffset] =
+      (in_isochronous ? 0x01 : 0) | (out_isochronous ? 0x02 : 0) |
+      (suspend_pull_downs ? 0x04 : 0) | (use_serial ? 0x08 : 0) |
+      (change_usb_version ? 0x10 : 0);
+  Image[kChipOptionsOffset + 1] = 0;
+  StoreWord(kUsbVersionOffset, usb_version);
 
   // Three (position, length) pairs, the descriptors back to back from the
   // start of the string area. The length check above keeps every sum below
   // the end of the string area.
   int position = kStringAreaStart;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kStringCount; ++i) {
     const int size = static_cast<int>(StringDescriptorSize(texts[i]));
     WriteStringDescriptor(Image + position, texts[i],
                           kStringAreaEnd - position);
     StringOffsets[i] = static_cast<std::uint8_t>(position);
     Image[kStringTableOffset + 2 * i] =
-        static_cast<std::uint8_t>(position | kStringFlag);
+        static_cast<std::uint8_t>(position | kStringPositionFlag);
     Image[kStringTableOffset + 2 * i + 1] = static_cast<std::uint8_t>(size);
     position += size;
   }
@@ -81,17 +79,23 @@ bool TFtE2Data::Build(const char* manufacturer, const char* product,
   SetTerminator(0);
   SetVendorId(kDefaultVendorId);
   SetProductId(kDefaultProductId);
-  Image[124] = 0x01;
+  Image[kEndMarkerOffset] = 0x01;
   UpdateChecksum();
   return true;
 }
 
-std::uint16_t TFtE2Data::UpdateChecksum() {
+std::uint16_t ImageChecksum(const std::uint8_t* image) {
   std::uint16_t checksum = 0xAAAA;
   for (int k = 0; k < kChecksumOffset / 2; ++k) {
-    checksum ^= static_cast<std::uint16_t>(Image[2 * k] | Image[2 * k + 1] << 8);
+    checksum ^=
+        static_cast<std::uint16_t>(image[2 * k] | image[2 * k + 1] << 8);
     checksum = static_cast<std::uint16_t>(checksum << 1 | checksum >> 15);
   }
+  return checksum;
+}
+
+std::uint16_t TFtE2Data::UpdateChecksum() {
+  const std::uint16_t checksum = ImageChecksum(Image);
   StoreWord(kChecksumOffset, checksum);
   Checksum = checksum;
   return checksum;

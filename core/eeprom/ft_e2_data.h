@@ -11,15 +11,45 @@
 // Layout of the image.
 constexpr int kVendorIdOffset = 2;
 constexpr int kProductIdOffset = 4;
+constexpr int kDeviceReleaseOffset = 6;
+constexpr int kAttributesOffset = 8;  // USB configuration attributes
+constexpr int kMaxPowerOffset = 9;    // in units of kMaxPowerUnitMilliamps
+constexpr int kChipOptionsOffset = 10;
+constexpr int kUsbVersionOffset = 12;
 constexpr int kStringTableOffset = 14;  // position and length of 3 strings
+constexpr int kStringCount = 3;         // manufacturer, product, serial number
 constexpr int kSerialLengthOffset = 19;
 constexpr int kStringAreaStart = 20;
-constexpr int kStringAreaEnd = 124;  // every descriptor ends at or before it
+constexpr int kStringAreaEnd = 124;    // every descriptor ends at or before it
+constexpr int kEndMarkerOffset = 124;  // Build stores 0x01 here
 constexpr int kChecksumOffset = 126;
+
+constexpr int kMaxPowerUnitMilliamps = 2;
+// Set in a string table position byte; the rest of the byte is the position.
+constexpr std::uint8_t kStringPositionFlag = 0x80;
+
+// The offsets above must tile the image without overlap; a changed number
+// that breaks that fails the build instead of a converter.
+static_assert(kStringTableOffset + 2 * kStringCount <= kStringAreaStart,
+              "the string table lies before the string area");
+static_assert(kSerialLengthOffset == kStringTableOffset + 2 * 2 + 1,
+              "the serial number's length is the last byte of the table");
+static_assert(kStringAreaEnd <= kChecksumOffset,
+              "the string area ends before the checksum word");
+static_assert(kStringAreaEnd <= kEndMarkerOffset &&
+                  kEndMarkerOffset < kChecksumOffset,
+              "the end marker lies between the string area and the checksum");
+static_assert(kChecksumOffset == kEepromSize - 2,
+              "the checksum is the last word of the EEPROM");
 
 // Characters that the three strings of Build may have together: with more,
 // the serial number descriptor would end past the string area.
-constexpr int kMaxStringCharacters = (kStringAreaEnd - kStringAreaStart - 6) / 2;
+constexpr int kMaxStringCharacters =
+    (kStringAreaEnd - kStringAreaStart - 2 * kStringCount) / 2;
+
+// The checksum of the first kChecksumOffset bytes of `image`: what the
+// converter expects in the last word.
+std::uint16_t ImageChecksum(const std::uint8_t* image);
 
 class TFtE2Data : public TEeData {
  public:
@@ -55,7 +85,7 @@ class TFtE2Data : public TEeData {
   std::uint16_t Checksum;
   // Positions of the manufacturer, product and serial number descriptors;
   // all zero until Build.
-  std::uint8_t StringOffsets[3];
+  std::uint8_t StringOffsets[kStringCount];
 
  private:
   bool IsBuilt() const;

@@ -2,12 +2,14 @@
 
 namespace lumovar {
 
+bool IsDefaultConverter(const TFtUsbView& view) {
+  return view.PathContains(kDefaultVendorText) &&
+         view.PathContains(kDefaultProductText);
+}
+
 bool FindDefaultConverter(TFtUsbView& view) {
   do {
-    if (view.PathContains(kDefaultVendorText) &&
-        view.PathContains(kDefaultProductText)) {
-      return true;
-    }
+    if (IsDefaultConverter(view)) return true;
   } while (view.Next());
   return false;
 }

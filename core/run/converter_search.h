@@ -10,8 +10,11 @@ namespace lumovar {
 constexpr char kDefaultVendorText[] = "_0403";
 constexpr char kDefaultProductText[] = "_6001";
 
-// Walks `view` from its current selection until the selected path contains
-// both texts (true) or the walk ends (false).
+// Whether the selected path contains both texts.
+bool IsDefaultConverter(const TFtUsbView& view);
+
+// Walks `view` from its current selection until IsDefaultConverter (true)
+// or the walk ends (false).
 bool FindDefaultConverter(TFtUsbView& view);
 
 }  // namespace lumovar

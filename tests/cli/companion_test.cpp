@@ -1,8 +1,7 @@
 // The command-line companion, run as its own process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,33 +10,12 @@
 #include "commands.h"
 #include "libusb_host.h"
 #include "support/image_bytes.h"
+#include "support/process_run.h"
 
 namespace {
 
-struct ProcessRun {
-  int status;
-  std::string out;  // standard output and standard error, in order
-};
-
 ProcessRun RunCompanion(const std::string& arguments) {
-  const std::string command =
-      std::string(LUMOVAR710_BINARY) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string out;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string LastLine(const std::string& text) {
-  const std::size_t end = text.find_last_not_of('\n');
-  if (end == std::string::npos) return "";
-  const std::size_t start = text.rfind('\n', end);
-  return text.substr(start == std::string::npos ? 0 : start + 1,
-                     end - (start == std::string::npos ? 0 : start + 1) + 1);
+  return RunCommand(std::string(LUMOVAR710_BINARY) + " " + arguments);
 }
 
 struct CompanionCase {
@@ -55,12 +33,34 @@ TEST_P(CompanionTest, PrintsAndExitsAsDocumented) {
   const ProcessRun run = RunCompanion(c.arguments);
   EXPECT_EQ(run.status, c.status) << run.out;
   if (!c.last_line.empty()) {
-    EXPECT_EQ(LastLine(run.out), c.last_line);
+    EXPECT_EQ(run.LastLine(), c.last_line);
   }
   if (!c.contains.empty()) {
     EXPECT_NE(run.out.find(c.contains), std::string::npos) << run.out;
   }
 }
+
+// The whole text, written out here so that any change to it shows.
+const std::string kUsageText =
+    "Usage: lumovar710 [--simulate] COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  list                   the present USB devices; '>' marks the "
+    "converter\n"
+    "                         a run would reprogram, '*' other default ones\n"
+    "  image [--output FILE]  show the 128 bytes that a run writes, or write\n"
+    "                         them raw to FILE\n"
+    "  program                reprogram the first converter that still has "
+    "the\n"
+    "                         default identity (VID 0403, PID 6001); the last\n"
+    "                         line is the outcome; exit status 0 on success\n"
+    "\n"
+    "Options:\n"
+    "  --simulate  use one virtual converter with the chip vendor's default\n"
+    "              identity instead of the USB bus (not in the Windows\n"
+    "              build)\n"
+    "  --help      show this text\n"
+    "  --version   show the program's version\n";
 
 const std::string kSimulated =
     "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "> " + kSimulated, ""},
         CompanionCase{"Image", "image", 0, "Checksum        0x7612 (correct)",
                       "0050  12 03 51 00"},
-        CompanionCase{"Help", "--help", 0, "", "Usage: lumovar710"},
+        CompanionCase{"Help", "--help", 0,
+                      "  --version   show the program's version", kUsageText},
         CompanionCase{"Version", "--version", 0, "lumovar710 1.0.0.12", ""},
         CompanionCase{"UnknownCommand", "flash", 2,
                       "lumovar710: unknown command 'flash'", ""},
@@ -147,7 +148,7 @@ TEST_F(CompanionFileTest, UnwritableOutputFailsAndLeavesNothing) {
   const std::string file = dir_ + "/missing-dir/image.bin";
   const ProcessRun run = RunCompanion("image --output '" + file + "'");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(LastLine(run.out), "lumovar710: cannot write '" + file + "'");
+  EXPECT_EQ(run.LastLine(), "lumovar710: cannot write '" + file + "'");
   EXPECT_FALSE(std::ifstream(file).good());
   EXPECT_FALSE(std::ifstream(file + ".partial").good());
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "support/process_run.h"
 #include "real_usb_path_fixture.h"
+#include "support/process_run.h"
 
 namespace {
 

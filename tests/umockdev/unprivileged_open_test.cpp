@@ -42,7 +42,7 @@ const std::string kConverterPath =
 // the bed's location from this process's environment.
 ProcessRun RunCompanion(const std::string& arguments) {
   const char* companion = std::getenv("LUMOVAR710");
-  if (!companion) return {-1, {"LUMOVAR710 does not name the companion"}};
+  if (!companion) return NotStarted("LUMOVAR710 does not name the companion");
   return RunCommand(std::string(companion) + " " + arguments);
 }
 

@@ -1,0 +1,98 @@
+// Reading the companion's arguments: options before or after the command,
+// the words that act alone, and one line naming each wrong word.
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string command;  // the entry's name; empty when parsing fails
+  bool simulate;
+  std::string output;
+  std::string error;
+};
+
+class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLineTest, ReadsTheArguments) {
+  const ParseCase& c = GetParam();
+  const cli::ParseResult parsed = cli::ParseCommandLine(c.arguments);
+  EXPECT_EQ(parsed.ok, c.command != "");
+  EXPECT_EQ(parsed.error, c.error);
+  EXPECT_EQ(parsed.command.entry ? parsed.command.entry->name : "", c.command);
+  EXPECT_EQ(parsed.command.simulate, c.simulate);
+  EXPECT_EQ(parsed.command.output, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParseCommandLineTest,
+    ::testing::Values(
+        ParseCase{"List", {"list"}, "list", false, "", ""},
+        ParseCase{"Program", {"program"}, "program", false, "", ""},
+        ParseCase{"SimulateBefore",
+                  {"--simulate", "program"},
+                  "program",
+                  true,
+                  "",
+                  ""},
+        ParseCase{
+            "SimulateAfter", {"list", "--simulate"}, "list", true, "", ""},
+        ParseCase{"OutputAfter",
+                  {"image", "--output", "a.bin"},
+                  "image",
+                  false,
+                  "a.bin",
+                  ""},
+        ParseCase{"OutputBefore",
+                  {"--output", "a.bin", "image"},
+                  "image",
+                  false,
+                  "a.bin",
+                  ""},
+        // --help and --version act alone, whatever else is there.
+        ParseCase{
+            "Help", {"--simulate", "--help", "flash"}, "--help", false, "", ""},
+        ParseCase{"ShortHelp", {"-h"}, "--help", false, "", ""},
+        ParseCase{
+            "Version", {"program", "--version"}, "--version", false, "", ""},
+        ParseCase{
+            "NoCommand", {}, "", false, "", "no command given (try --help)"},
+        ParseCase{"UnknownCommand",
+                  {"flash"},
+                  "",
+                  false,
+                  "",
+                  "unknown command 'flash'"},
+        ParseCase{"UnknownOption",
+                  {"program", "--force"},
+                  "",
+                  false,
+                  "",
+                  "unknown option '--force'"},
+        ParseCase{"SecondCommand",
+                  {"list", "image"},
+                  "",
+                  false,
+                  "",
+                  "unexpected word 'image'"},
+        ParseCase{"OutputWithoutFile",
+                  {"image", "--output"},
+                  "",
+                  false,
+                  "",
+                  "--output needs a file name"},
+        ParseCase{"OutputWithOtherCommand",
+                  {"program", "--output", "x"},
+                  "",
+                  false,
+                  "",
+                  "--output goes only with image"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

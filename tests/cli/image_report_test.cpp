@@ -1,0 +1,68 @@
+// The decoded summary of an image, read against the run's image as the tests
+// write it out, whole and with one byte spoiled.
+#include "image_report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/lumovar_expected_image.h"
+
+namespace {
+
+std::string Summary(const std::string& product, const std::string& checksum) {
+  return "Vendor ID       0x0403\n"
+         "Product ID      0xEC70\n"
+         "Device release  0x0200\n"
+         "Max. power      90 mA, bus powered, remote wake-up\n"
+         "USB version     0x0110\n"
+         "Manufacturer    \"FTDI\"\n"
+         "Product         " +
+         product +
+         "\n"
+         "Serial number   \"QV000001\"\n"
+         "Checksum        " +
+         checksum + "\n";
+}
+
+const std::string kProduct = "\"LUMOVAR710 Converter    \"";
+
+struct ReportCase {
+  const char* name;
+  int offset;  // of the spoiled byte; -1: none
+  std::uint8_t value;
+  std::string product;
+  std::string checksum;
+};
+
+class DescribeImageTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(DescribeImageTest, SaysWhatTheImageHolds) {
+  const ReportCase& c = GetParam();
+  Bytes image = ExpectedImage();
+  if (c.offset >= 0) image[c.offset] = c.value;
+  std::uint8_t bytes[cli::kReportedBytes];
+  ASSERT_EQ(image.size(), sizeof bytes);
+  std::copy(image.begin(), image.end(), bytes);
+  EXPECT_EQ(cli::DescribeImage(bytes), Summary(c.product, c.checksum));
+}
+
+// The checksums that should be were worked out by hand from the rule in
+// support/image_bytes.h: a flipped bit of word k moves 63 - k places left.
+INSTANTIATE_TEST_SUITE_P(
+    Images, DescribeImageTest,
+    ::testing::Values(
+        ReportCase{"TheRunsImage", -1, 0, kProduct, "0x7612 (correct)"},
+        ReportCase{"FirstWordChanged", 0, 0x01, kProduct,
+                   "0x7612 (wrong: should be 0xF612)"},
+        ReportCase{"LastCheckedWordChanged", 125, 0x80, kProduct,
+                   "0x7612 (wrong: should be 0x7613)"},
+        ReportCase{"StoredChecksumChanged", 127, 0x00, kProduct,
+                   "0x0012 (wrong: should be 0x7612)"},
+        // The product's table entry points one word on, at no header.
+        ReportCase{"ProductPointsAstray", 16, 0xA0, "(no valid descriptor)",
+                   "0x7612 (wrong: should be 0x6912)"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
