@@ -7,7 +7,8 @@
 namespace cli {
 namespace {
 
-constexpr char kVersion[] = "1.0.0.12";
+// The project's one version number, from the build (CMakeLists.txt).
+constexpr char kVersion[] = LUMOVAR_VERSION;
 
 int ListCommand(const CommandRun& run) { return ListDevices(run.out); }
 
