@@ -101,7 +101,7 @@ TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
   if (here.status != usbhost::Status::Ok) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, std::string(cli::kCannotList) + "\n");
-  } else if (here.devices.empty()) {
+  } else if (here.paths.empty()) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "No USB devices present.\n"
@@ -109,10 +109,9 @@ TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
               "6001).\n");
   } else {
     EXPECT_EQ(run.status, 0);
-    for (const usbhost::DeviceEntry& device : here.devices) {
-      if (device.listing != usbhost::Listing::Ok) continue;
-      EXPECT_NE(run.out.find(device.path + '\n'), std::string::npos)
-          << device.path << " missing from:\n" << run.out;
+    for (const std::string& path : here.paths) {
+      EXPECT_NE(run.out.find(path + '\n'), std::string::npos)
+          << path << " missing from:\n" << run.out;
     }
   }
 }

@@ -45,12 +45,7 @@ class RealUsbPathTest : public ::testing::Test {
   std::vector<std::string> ListedPaths() {
     const usbhost::DeviceList list = host_.PresentDevices();
     EXPECT_EQ(list.status, usbhost::Status::Ok);
-    std::vector<std::string> paths;
-    for (const usbhost::DeviceEntry& entry : list.devices) {
-      EXPECT_EQ(entry.listing, usbhost::Listing::Ok) << entry.path;
-      paths.push_back(entry.path);
-    }
-    return paths;
+    return list.paths;
   }
 
   // Destroyed in reverse: the host lets go of every node before the nodes
