@@ -9,8 +9,8 @@
 
 #include "lumovar_image.h"
 #include "commands.h"
-#include "libusb_host.h"
 #include "support/image_bytes.h"
+#include "system_host.h"
 
 namespace {
 
@@ -95,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it must say depends on what libusb sees here: in a sandbox it may not start
 // at all, a build machine usually has no devices, a desk has some.
 TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
-  libusb_host::LibusbHost host;
-  const usbhost::DeviceList here = host.PresentDevices();
+  const usbhost::DeviceList here = usbhost::MakeSystemHost()->PresentDevices();
   const ProcessRun run = RunCompanion("list");
   if (here.status != usbhost::Status::Ok) {
     EXPECT_EQ(run.status, 1);
