@@ -1,7 +1,8 @@
 // The one narrow interface between the platform stand-in and a USB host:
 // which devices are present, opening one exclusively, and control transfers
 // on endpoint 0. The virtual converter's bus and (on Linux) a real host
-// implement it; the kernel stand-in is its only caller.
+// implement it; the kernel stand-in is its only caller. Every host passes
+// the conformance suite in tests/usbhost/, which checks what is said here.
 //
 // Device paths. A host names each present device by the path of its one
 // interface of GUID_DEVINTERFACE_USB_DEVICE, as the platform spells it:
