@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "reprogramming.h"
-#include "libusb_host.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
+#include "system_host.h"
 #include "usb_host.h"
 #include "emulated_ft_chip.h"
 #include "virtual_bus.h"
@@ -56,8 +56,8 @@ void BM_RunOverUsbfs(benchmark::State& state) {
            converter});
   emulated_usb::UsbfsDevice node(
       bed, converter, std::make_shared<virtual_converter::EmulatedFtChip>());
-  libusb_host::LibusbHost host;
-  usbhost::ScopedHost installed(host);
+  const auto host = usbhost::MakeSystemHost();
+  usbhost::ScopedHost installed(*host);
   RunUntilDone(state);
   // Standard requests count too: they cross the bus like the chip's own.
   SetTransfersPerRun(state, node.Transfers().size());

@@ -1,7 +1,7 @@
 // On Linux the core's platform is our stand-in, which reaches whichever USB
 // host is installed: libusb for real converters, or a virtual bus.
 #include "usb_session.h"
-#include "libusb_host.h"
+#include "system_host.h"
 #include "usb_host.h"
 #include "demo_converter.h"
 
@@ -14,8 +14,9 @@ class RealUsb : public UsbSession {
   const char* PermissionHint() const override { return kPermissionHint; }
 
  private:
-  libusb_host::LibusbHost host_;  // declared before the installation
-  usbhost::ScopedHost installed_{host_};
+  // Declared before the installation.
+  std::unique_ptr<usbhost::UsbHost> host_ = usbhost::MakeSystemHost();
+  usbhost::ScopedHost installed_{*host_};
 };
 
 class SimulatedUsb : public UsbSession {

@@ -1,11 +1,11 @@
 // lumovar710-reprogrammer: the window, on this machine's USB devices.
-#include "libusb_host.h"
+#include "system_host.h"
 #include "usb_host.h"
 #include "entry_point.h"
 
 int main(int argc, char** argv) {
-  libusb_host::LibusbHost usb;
-  usbhost::ScopedHost installed(usb);
+  const auto usb = usbhost::MakeSystemHost();
+  usbhost::ScopedHost installed(*usb);
   return vcl::StartProgram(
       argc, argv,
       {"lumovar710-reprogrammer",

@@ -8,9 +8,9 @@
 
 #include "lumovar_image.h"
 #include "commands.h"
-#include "libusb_host.h"
 #include "support/image_bytes.h"
 #include "support/process_run.h"
+#include "system_host.h"
 
 namespace {
 
@@ -96,13 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
 // it must say depends on what libusb sees here: in a sandbox it may not start
 // at all, a build machine usually has no devices, a desk has some.
 TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
-  libusb_host::LibusbHost host;
-  const usbhost::DeviceList here = host.PresentDevices();
+  const usbhost::DeviceList here = usbhost::MakeSystemHost()->PresentDevices();
   const ProcessRun run = RunCompanion("list");
   if (here.status != usbhost::Status::Ok) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, std::string(cli::kCannotList) + "\n");
-  } else if (here.devices.empty()) {
+  } else if (here.paths.empty()) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "No USB devices present.\n"
@@ -110,10 +109,9 @@ TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
               "6001).\n");
   } else {
     EXPECT_EQ(run.status, 0);
-    for (const usbhost::DeviceEntry& device : here.devices) {
-      if (device.listing != usbhost::Listing::Ok) continue;
-      EXPECT_NE(run.out.find(device.path + '\n'), std::string::npos)
-          << device.path << " missing from:\n" << run.out;
+    for (const std::string& path : here.paths) {
+      EXPECT_NE(run.out.find(path + '\n'), std::string::npos)
+          << path << " missing from:\n" << run.out;
     }
   }
 }

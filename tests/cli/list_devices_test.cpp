@@ -23,19 +23,6 @@ TEST_F(ListDevicesTest, MarksThePickedConverterAndOtherDefaultOnes) {
             "* usb#vid_0403&pid_6001#4\n");
 }
 
-TEST_F(ListDevicesTest, ShowsNoPathTwiceWhenOneIsNotHandedOut) {
-  bus_.Plug("usb#vid_046d&pid_c52b#1");
-  bus_.Plug("usb#vid_0403&pid_6001#2");
-  bus_.SetListing("usb#vid_0403&pid_6001#2", usbhost::Listing::NoPath);
-  bus_.Plug("usb#vid_1234&pid_5678#3");
-  std::ostringstream out;
-  EXPECT_EQ(cli::ListDevices(out), cli::kExitOk);
-  EXPECT_EQ(out.str(),
-            "  usb#vid_046d&pid_c52b#1\n"
-            "  usb#vid_1234&pid_5678#3\n"
-            "No converter with the default identity (VID 0403, PID 6001).\n");
-}
-
 TEST_F(ListDevicesTest, SaysSoInOneLineWhenNoListCanBeMade) {
   bus_.Plug("usb#vid_0403&pid_6001#1");
   bus_.FailDeviceLists();

@@ -21,7 +21,7 @@ class RefusingHost : public usbhost::UsbHost {
   explicit RefusingHost(usbhost::Status status) : status_(status) {}
   usbhost::DeviceList PresentDevices() override {
     usbhost::DeviceList list;
-    list.devices.push_back({kConverter, usbhost::Listing::Ok});
+    list.paths.push_back(kConverter);
     return list;
   }
   usbhost::OpenResult Open(const std::string& path) override {

@@ -1,7 +1,17 @@
 // The one narrow interface between the platform stand-in and a USB host:
 // which devices are present, opening one exclusively, and control transfers
 // on endpoint 0. The virtual converter's bus and (on Linux) a real host
-// implement it; the kernel stand-in is its only caller.
+// implement it; the kernel stand-in is its only caller. Every host passes
+// the conformance suite in tests/usbhost/, which checks what is said here.
+//
+// Device paths. A host names each present device by the path of its one
+// interface of GUID_DEVINTERFACE_USB_DEVICE, as the platform spells it:
+//   \\?\usb#vid_XXXX&pid_XXXX#INSTANCE#{a5dcbf10-6530-11d2-901f-00c04fb951ed}
+// with the vendor and product IDs in four lower-case hex digits, and an
+// INSTANCE without '#' that tells apart devices present at once and stays
+// the same while the device stays plugged in. The core finds a converter of
+// the default identity by the texts "_0403" and "_6001" in the path, and
+// takes no path of more than 255 characters.
 #pragma once
 
 #include <cstdint>
@@ -41,34 +51,32 @@ struct TransferResult {
   std::uint16_t transferred;  // bytes moved in the data stage
 };
 
-// An exclusively opened device. Destroying it releases the device.
+// An exclusively opened device. Destroying it releases the device: the next
+// Open of its path, from this program or another, may succeed at once.
 class UsbConnection {
  public:
   virtual ~UsbConnection() = default;
 
   // Sends one control transfer and blocks until it has finished. `data`
   // holds setup.wLength bytes: filled by an IN transfer, sent by an OUT one.
+  // A converter's chip answers its three EEPROM vendor requests
+  // (ft_vendor_requests.h) and stalls requests it does not know.
+  //
+  // Returns:
+  // - Ok, with `transferred` the bytes of the data stage (those an IN
+  //   transfer filled), when the device answered
+  // - Stall when the device refused the request; the connection stays usable
+  // - Disconnected when the device has gone away since it was opened
+  // - Timeout when the device did not answer in time
+  // - another status (IoError) on any other failure; transferred is then 0
   virtual TransferResult ControlTransfer(const SetupPacket& setup,
                                          std::uint8_t* data) = 0;
 };
 
-// How far the host got in describing one present device. Besides a working
-// entry, a host can fail to list the device's interface at all, to say how
-// long its path is, or to hand the path out.
-enum class Listing { Ok, NoInterface, NoPathSize, NoPath };
-
-struct DeviceEntry {
-  std::string path;
-  Listing listing = Listing::Ok;
-};
-
 // The devices present at one moment, in the host's order.
 struct DeviceList {
-  Status status = Status::Ok;  // not Ok: no list could be made at all
-  std::vector<DeviceEntry> devices;
-  // The host answers errors for every index past the last device instead of
-  // saying that there are no more.
-  bool fails_past_end = false;
+  Status status = Status::Ok;
+  std::vector<std::string> paths;
 };
 
 struct OpenResult {
@@ -80,10 +88,26 @@ class UsbHost {
  public:
   virtual ~UsbHost() = default;
 
-  // The devices present now, in the host's stable order.
+  // The paths of the devices present now, one each, in the host's order:
+  // the same order on every call while the same devices stay plugged in, so
+  // that an index taken from one list names the same device in the next.
+  //
+  // Returns status:
+  // - Ok, with every present device (none is no failure)
+  // - IoError when no list can be made at all; paths is then empty
   virtual DeviceList PresentDevices() = 0;
 
   // Opens the device with that path for this caller alone.
+  //
+  // Returns status:
+  // - Ok, with the connection
+  // - NotFound when no device present now has that path (unplugged since it
+  //   was listed, or never there)
+  // - Busy while another opener holds the device: a connection of this
+  //   host not yet destroyed, or another program
+  // - AccessDenied when the user may not open the device
+  // - another status (such as Disconnected or IoError) when the device or
+  //   the host failed while it was being opened
   virtual OpenResult Open(const std::string& path) = 0;
 };
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "device_path.h"
@@ -28,24 +30,26 @@ struct PresentDevice {
   std::uint8_t bus;
   std::vector<std::uint8_t> ports;
   std::uint8_t address;
-  usbhost::DeviceEntry entry;
+  std::string path;
 };
 
-PresentDevice Describe(libusb_device* device) {
+// Nothing for a device without its IDs or its place: no path could name it,
+// so it is not listed. Neither is missing in practice (libusb has always had
+// the descriptor since 1.0.16, and the kernel nests hubs no deeper than
+// kMaxPortChain holds); this only keeps such a failure from making a path.
+std::optional<PresentDevice> Describe(libusb_device* device) {
   PresentDevice present;
   present.bus = libusb_get_bus_number(device);
   present.address = libusb_get_device_address(device);
   std::uint8_t ports[kMaxPortChain];
   const int depth = libusb_get_port_numbers(device, ports, kMaxPortChain);
-  if (depth >= 0) present.ports.assign(ports, ports + depth);
   libusb_device_descriptor descriptor;
   if (depth < 0 || libusb_get_device_descriptor(device, &descriptor) != 0) {
-    // Without its IDs or its place there is no path to give it.
-    present.entry.listing = usbhost::Listing::NoInterface;
-    return present;
+    return std::nullopt;
   }
-  present.entry.path = DevicePath(descriptor.idVendor, descriptor.idProduct,
-                                  present.bus, present.ports);
+  present.ports.assign(ports, ports + depth);
+  present.path = DevicePath(descriptor.idVendor, descriptor.idProduct,
+                            present.bus, present.ports);
   return present;
 }
 
@@ -57,7 +61,11 @@ std::optional<std::vector<PresentDevice>> ListPresent(libusb_context* context) {
   if (count < 0) return std::nullopt;
   std::vector<PresentDevice> present;
   present.reserve(static_cast<std::size_t>(count));
-  for (ssize_t i = 0; i < count; ++i) present.push_back(Describe(devices[i]));
+  for (ssize_t i = 0; i < count; ++i) {
+    if (auto described = Describe(devices[i])) {
+      present.push_back(std::move(*described));
+    }
+  }
   libusb_free_device_list(devices, /*unref_devices=*/1);
   std::sort(present.begin(), present.end(),
             [](const PresentDevice& a, const PresentDevice& b) {
@@ -141,7 +149,7 @@ usbhost::DeviceList LibusbHost::PresentDevices() {
     return list;
   }
   for (const PresentDevice& device : *present) {
-    list.devices.push_back(device.entry);
+    list.paths.push_back(device.path);
   }
   return list;
 }
@@ -151,10 +159,8 @@ usbhost::OpenResult LibusbHost::Open(const std::string& path) {
   const auto present = ListPresent(context);
   if (!present) return {Status::IoError, nullptr};
   const auto found = std::find_if(
-      present->begin(), present->end(), [&](const PresentDevice& device) {
-        return device.entry.listing == usbhost::Listing::Ok &&
-               device.entry.path == path;
-      });
+      present->begin(), present->end(),
+      [&](const PresentDevice& device) { return device.path == path; });
   if (found == present->end()) return {Status::NotFound, nullptr};
   return OpenNode(context, DeviceNodePath(found->bus, found->address));
 }

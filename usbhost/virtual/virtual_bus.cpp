@@ -16,7 +16,6 @@ struct Device {
   bool open = false;
   int requests_left = -1;  // -1: stays plugged
   int lists_left = -1;     // -1: stays plugged
-  usbhost::Listing listing = usbhost::Listing::Ok;
   int opens = 0;
   int closes = 0;
 };
@@ -30,7 +29,6 @@ struct VirtualBus::State {
   std::vector<std::shared_ptr<Device>> devices;  // bus order
   std::chrono::microseconds latency{0};
   bool lists_fail = false;
-  bool fails_past_end = false;
 
   std::shared_ptr<Device> Find(const std::string& path) const {
     const auto it = std::find_if(
@@ -124,12 +122,6 @@ void VirtualBus::UnplugAfter(const std::string& path, int requests) {
   }
 }
 
-void VirtualBus::SetListing(const std::string& path,
-                            usbhost::Listing listing) {
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  if (auto device = state_->Find(path)) device->listing = listing;
-}
-
 void VirtualBus::VanishAfterLists(const std::string& path, int lists) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   if (auto device = state_->Find(path)) {
@@ -140,11 +132,6 @@ void VirtualBus::VanishAfterLists(const std::string& path, int lists) {
 void VirtualBus::FailDeviceLists(bool fail) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->lists_fail = fail;
-}
-
-void VirtualBus::FailPastEnd(bool fail) {
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->fails_past_end = fail;
 }
 
 void VirtualBus::SetLatency(std::chrono::microseconds latency) {
@@ -171,10 +158,9 @@ usbhost::DeviceList VirtualBus::PresentDevices() {
     list.status = usbhost::Status::IoError;
     return list;
   }
-  list.fails_past_end = state_->fails_past_end;
   for (const auto& device : std::vector<std::shared_ptr<Device>>(
            state_->devices)) {
-    list.devices.push_back({device->path, device->listing});
+    list.paths.push_back(device->path);
     if (device->lists_left > 0 && --device->lists_left == 0) {
       state_->Remove(device);
     }

@@ -1,6 +1,8 @@
 // A USB host with no hardware behind it: converters plugged in under any
-// path, each an EmulatedFtChip. Tests and demos install it in place of a real
-// host and then see a bus as the program would.
+// path, each an EmulatedFtChip, and listed in the order they were plugged
+// in. Tests and demos install it in place of a real host and then see a bus
+// as the program would. It lists the paths it is given as they are: callers
+// give them in the form usb_host.h describes, or another form on purpose.
 #pragma once
 
 #include <chrono>
@@ -32,18 +34,12 @@ class VirtualBus : public usbhost::UsbHost {
   // The device answers `requests` more control transfers, then is unplugged.
   void UnplugAfter(const std::string& path, int requests);
 
-  // How the device shows in device lists (usbhost::Listing).
-  void SetListing(const std::string& path, usbhost::Listing listing);
-
   // The device shows in `lists` more device lists, then is unplugged: with
   // one, it is counted and gone before it can be selected.
   void VanishAfterLists(const std::string& path, int lists);
 
   // No device list can be made at all.
   void FailDeviceLists(bool fail = true);
-
-  // Device lists answer errors past their last device instead of ending.
-  void FailPastEnd(bool fail = true);
 
   // Every control transfer takes this long, as on a real bus.
   void SetLatency(std::chrono::microseconds latency);

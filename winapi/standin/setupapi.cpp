@@ -2,6 +2,7 @@
 // host. A device information set is a snapshot of one host device list.
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "win32_api.h"
 #include "usb_host.h"
@@ -38,23 +39,23 @@ BOOL Succeed() {
   return 1;
 }
 
-// The entry that an interface record filled by this set stands for, or null.
-// The record carries the entry's address, as the platform's records carry a
+// The path that an interface record filled by this set stands for, or null.
+// The record carries the path's address, as the platform's records carry a
 // pointer of its own; anything not inside this set's list is refused.
-const usbhost::DeviceEntry* EntryOf(const DeviceInfoSet& set,
-                                    const SP_DEVICE_INTERFACE_DATA* record) {
+const std::string* PathOf(const DeviceInfoSet& set,
+                          const SP_DEVICE_INTERFACE_DATA* record) {
   if (!record || record->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA)) {
     return nullptr;
   }
-  const auto& devices = set.list.devices;
-  const auto first = reinterpret_cast<ULONG_PTR>(devices.data());
+  const auto& paths = set.list.paths;
+  const auto first = reinterpret_cast<ULONG_PTR>(paths.data());
   const ULONG_PTR offset = record->Reserved - first;  // wraps when below
-  const ULONG_PTR size = sizeof(usbhost::DeviceEntry);
-  if (devices.empty() || record->Reserved < first ||
-      offset / size >= devices.size() || offset % size != 0) {
+  const ULONG_PTR size = sizeof(std::string);
+  if (paths.empty() || record->Reserved < first ||
+      offset / size >= paths.size() || offset % size != 0) {
     return nullptr;
   }
-  return &devices[offset / size];
+  return &paths[offset / size];
 }
 
 }  // namespace
@@ -97,18 +98,12 @@ BOOL SetupDiEnumDeviceInterfaces(HDEVINFO DeviceInfoSet,
       !SameGuid(*InterfaceClassGuid, GUID_DEVINTERFACE_USB_DEVICE)) {
     return Fail(ERROR_NO_MORE_ITEMS);
   }
-  const auto& devices = set->list.devices;
-  if (MemberIndex >= devices.size()) {
-    return Fail(set->list.fails_past_end ? ERROR_GEN_FAILURE
-                                         : ERROR_NO_MORE_ITEMS);
-  }
-  if (devices[MemberIndex].listing == usbhost::Listing::NoInterface) {
-    return Fail(ERROR_GEN_FAILURE);
-  }
+  const auto& paths = set->list.paths;
+  if (MemberIndex >= paths.size()) return Fail(ERROR_NO_MORE_ITEMS);
   DeviceInterfaceData->InterfaceClassGuid = GUID_DEVINTERFACE_USB_DEVICE;
   DeviceInterfaceData->Flags = 0;
   DeviceInterfaceData->Reserved =
-      reinterpret_cast<ULONG_PTR>(&devices[MemberIndex]);
+      reinterpret_cast<ULONG_PTR>(&paths[MemberIndex]);
   return Succeed();
 }
 
@@ -119,15 +114,12 @@ BOOL SetupDiGetDeviceInterfaceDetailA(
     PSP_DEVINFO_DATA /*DeviceInfoData: not filled*/) {
   const auto set = OpenSets().Find(DeviceInfoSet);
   if (!set) return Fail(ERROR_INVALID_HANDLE);
-  const usbhost::DeviceEntry* entry = EntryOf(*set, DeviceInterfaceData);
-  if (!entry) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string* path = PathOf(*set, DeviceInterfaceData);
+  if (!path) return Fail(ERROR_INVALID_PARAMETER);
   if (!DeviceInterfaceDetailData && DeviceInterfaceDetailDataSize != 0) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
-  if (entry->listing == usbhost::Listing::NoPathSize) {
-    return Fail(ERROR_GEN_FAILURE);
-  }
-  const std::size_t needed = kPathOffset + entry->path.size() + 1;
+  const std::size_t needed = kPathOffset + path->size() + 1;
   if (needed > 0xFFFFFFFFu) return Fail(ERROR_GEN_FAILURE);
   if (RequiredSize) *RequiredSize = static_cast<DWORD>(needed);
   if (!DeviceInterfaceDetailData) return Fail(ERROR_INSUFFICIENT_BUFFER);
@@ -138,13 +130,11 @@ BOOL SetupDiGetDeviceInterfaceDetailA(
   if (DeviceInterfaceDetailDataSize < needed) {
     return Fail(ERROR_INSUFFICIENT_BUFFER);
   }
-  if (entry->listing == usbhost::Listing::NoPath) {
-    return Fail(ERROR_GEN_FAILURE);
-  }
   // The path runs on past the declared one-character array, into the room
   // that the caller allocated behind the header.
-  char* path = reinterpret_cast<char*>(DeviceInterfaceDetailData) + kPathOffset;
-  std::memcpy(path, entry->path.c_str(), entry->path.size() + 1);
+  char* destination =
+      reinterpret_cast<char*>(DeviceInterfaceDetailData) + kPathOffset;
+  std::memcpy(destination, path->c_str(), path->size() + 1);
   return Succeed();
 }
 

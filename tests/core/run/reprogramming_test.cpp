@@ -13,6 +13,7 @@
 #include "support/image_bytes.h"
 #include "support/lumovar_expected_image.h"
 #include "support/reprogram_run.h"
+#include "support/run_on_bus.h"
 #include "support/virtual_bus_fixture.h"
 
 namespace {
@@ -61,17 +62,11 @@ std::string ConverterPathOfLength(std::size_t length) {
 class ReprogramTest : public VirtualBusTest {
  protected:
   std::shared_ptr<EmulatedFtChip> Plug(const std::string& path) {
-    auto chip = bus_.Plug(path);
-    chip->SetContents(FactoryWords());
-    return chip;
+    return reprogram_run::PlugFactoryConverter(bus_, path);
   }
 
-  // Every open of the run was matched by a close, and nothing of the run
-  // keeps the device: it opens again at once.
   void ExpectReleased(const std::string& path) {
-    EXPECT_EQ(bus_.OpenCount(path), bus_.CloseCount(path)) << path;
-    bus_.HoldOpen(path, false);  // another program's hold ends too
-    EXPECT_EQ(bus_.Open(path).status, usbhost::Status::Ok) << path;
+    reprogram_run::ExpectReleased(bus_, path);
   }
 };
 
@@ -220,10 +215,6 @@ std::vector<BusCase> BusCases() {
   const auto vanishes = [](VirtualBus& bus, const std::string& path) {
     bus.VanishAfterLists(path, 1);
   };
-  const auto path_not_handed_out = [](VirtualBus& bus,
-                                      const std::string& path) {
-    bus.SetListing(path, usbhost::Listing::NoPath);
-  };
   return {
       {"NoDevice", {}, -1, kFindText},
       {"OnlyTheVendorIdMatches", {{kVendorOnly}}, -1, kFindText},
@@ -234,10 +225,6 @@ std::vector<BusCase> BusCases() {
        -1,
        kFindText},
       {"ConverterGoneBeforeSelected", {{kConverter, vanishes}}, -1, kFindText},
-      {"ConverterPathNotHandedOut",
-       {{kConverter, path_not_handed_out}},
-       -1,
-       kFindText},
       // One character more than a device path may have: a shortened path
       // could name another device, so it is not taken.
       {"ConverterPathTooLong", {{ConverterPathOfLength(256)}}, -1, kFindText},
@@ -259,10 +246,6 @@ std::vector<BusCase> BusCases() {
        {{kConverter, held}, {kSecondConverter}},
        -1,
        kOpenText},
-      {"FirstConverterPathNotHandedOut",
-       {{kConverter, path_not_handed_out}, {kSecondConverter}},
-       1,
-       kReprogrammedText},
   };
 }
 
@@ -281,20 +264,9 @@ TEST_P(ReprogramBusTest, TouchesOnlyTheFirstDefaultConverter) {
 
   EXPECT_EQ(run.text, c.text);
   EXPECT_EQ(run.result, c.reprogrammed >= 0);
-  for (std::size_t i = 0; i < c.devices.size(); ++i) {
-    const std::string& path = c.devices[i].path;
-    SCOPED_TRACE(path);
-    if (static_cast<int>(i) == c.reprogrammed) {
-      EXPECT_EQ(Recorded(*chips[i]), RunRequests());
-      EXPECT_EQ(chips[i]->Contents(), ExpectedWords());
-      EXPECT_EQ(bus_.OpenCount(path), 1);
-      ExpectReleased(path);
-    } else {
-      EXPECT_EQ(Recorded(*chips[i]), std::vector<Request>());
-      EXPECT_EQ(chips[i]->Contents(), FactoryWords());
-      EXPECT_EQ(bus_.OpenCount(path), 0);
-    }
-  }
+  std::vector<std::string> paths;
+  for (const BusDevice& device : c.devices) paths.push_back(device.path);
+  reprogram_run::ExpectOnlyReprogrammed(bus_, paths, chips, c.reprogrammed);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReprogramLayouts, ReprogramBusTest,

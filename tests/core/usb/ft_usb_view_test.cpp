@@ -8,26 +8,21 @@
 #include <vector>
 
 #include "converter_search.h"
+#include "support/interface_walk.h"
 #include "usb_host.h"
 #include "virtual_bus.h"
 
 namespace {
 
-using usbhost::Listing;
+using interface_walk::Numbered;
+using interface_walk::PathOf;
+using interface_walk::Paths;
+using interface_walk::SelectedPath;
+using interface_walk::Walk;
 using virtual_converter::VirtualBus;
-using Paths = std::vector<std::string>;
 
 constexpr GUID kOtherClass = {
     0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xEE}};
-
-// A device path as the platform spells it, with `ids` such as
-// "VID_0403&PID_6001" and a distinct instance number.
-std::string PathOf(const std::string& ids, int n) {
-  return "\\\\?\\usb#" + ids + "#5&1a2b3c&0&" + std::to_string(n) +
-         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-}
-
-std::string Numbered(int n) { return PathOf("VID_067B&PID_2303", n); }
 
 // A bus of its own for one case of a table, installed while it lives.
 struct InstalledBus {
@@ -55,24 +50,6 @@ class CountingHost : public usbhost::UsbHost {
  private:
   VirtualBus& bus_;
 };
-
-std::string SelectedPath(const TFtUsbView& view) {
-  char destination[kDevicePathSize];
-  return view.GetPath(destination);
-}
-
-// The path after construction and after every Next that returned true, as a
-// caller walking the view sees them. Bounded, so a Next that never returns
-// false fails the test instead of hanging it.
-Paths Walk(TFtUsbView& view) {
-  Paths seen;
-  if (view.Current < 0) return seen;
-  do {
-    seen.push_back(SelectedPath(view));
-  } while (seen.size() <= static_cast<std::size_t>(kMaxInterfaces) &&
-           view.Next());
-  return seen;
-}
 
 TEST(FtUsbViewTest, BusesWithNothingToSelect) {
   struct Case {
@@ -186,31 +163,6 @@ TEST(FtUsbViewTest, CallersLoopStopsAtTheFirstDefaultConverter) {
   }
 }
 
-TEST(FtUsbViewTest, InterfaceTheHostCannotListIsCountedButNotSelected) {
-  const Paths paths = {Numbered(0), Numbered(1), Numbered(2)};
-  {
-    SCOPED_TRACE("Middle");
-    InstalledBus installed(paths);
-    installed.bus.SetListing(paths[1], Listing::NoInterface);
-    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-    EXPECT_EQ(view.Count, 3);
-    EXPECT_EQ(SelectedPath(view), paths[0]);
-    EXPECT_FALSE(view.Next());
-    EXPECT_EQ(view.Current, 1);
-    EXPECT_EQ(SelectedPath(view), paths[0]);
-  }
-  {
-    SCOPED_TRACE("First");
-    InstalledBus installed(paths);
-    installed.bus.SetListing(paths[0], Listing::NoInterface);
-    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-    EXPECT_EQ(view.Count, 3);
-    EXPECT_EQ(view.Current, -1);
-    EXPECT_EQ(SelectedPath(view), "");
-    EXPECT_FALSE(view.Next());
-  }
-}
-
 TEST(FtUsbViewTest, InterfaceRemovedBetweenCountAndSelection) {
   {
     SCOPED_TRACE("OnlyOne");
@@ -244,43 +196,6 @@ TEST(FtUsbViewTest, InterfaceRemovedBetweenCountAndSelection) {
     EXPECT_EQ(Walk(view), (Paths{Numbered(0), Numbered(2)}));
     EXPECT_EQ(view.Current, 2);
     EXPECT_EQ(SelectedPath(view), Numbered(2));
-  }
-}
-
-TEST(FtUsbViewTest, PathNotFetchedLeavesThePreviousOneAndTheWalkGoesOn) {
-  struct Case {
-    const char* name;
-    Listing listing;
-    int at;      // the default converter whose path cannot be read
-    Paths walk;  // the path seen at each index
-  };
-  // Before the unreadable converter only other devices, after it another
-  // default converter, which the search must reach.
-  const std::string other = Numbered(0);
-  const std::string d1 = PathOf("VID_0403&PID_6001", 1);
-  const std::string d2 = PathOf("VID_0403&PID_6001", 2);
-  const Case cases[] = {
-      {"NoPathSizeFirst", Listing::NoPathSize, 0, {"", d2, other}},
-      {"NoPathSizeMiddle", Listing::NoPathSize, 1, {other, other, d2}},
-      {"NoPathFirst", Listing::NoPath, 0, {"", d2, other}},
-      {"NoPathMiddle", Listing::NoPath, 1, {other, other, d2}},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    const Paths paths =
-        k.at == 0 ? Paths{d1, d2, other} : Paths{other, d1, d2};
-    InstalledBus installed(paths);
-    installed.bus.SetListing(d1, k.listing);
-    {
-      TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-      EXPECT_EQ(view.Count, 3);
-      EXPECT_EQ(view.Current, 0);
-      EXPECT_EQ(Walk(view), k.walk);
-    }
-    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-    EXPECT_TRUE(lumovar::FindDefaultConverter(view));
-    EXPECT_EQ(view.Current, k.at + 1);
-    EXPECT_EQ(SelectedPath(view), d2);
   }
 }
 
@@ -345,36 +260,6 @@ TEST(FtUsbViewTest, PathContainsComparesBytesExactly) {
     TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
     ASSERT_EQ(view.Current, 0);
     EXPECT_EQ(view.PathContains(c.text), c.contains);
-  }
-}
-
-TEST(FtUsbViewTest, HostThatNeverSaysNoMoreStillEnds) {
-  {
-    SCOPED_TRACE("NoDevices");
-    InstalledBus installed({});
-    installed.bus.FailPastEnd();
-    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-    EXPECT_LE(view.Count, kMaxInterfaces);
-    EXPECT_EQ(view.Current, -1);
-    EXPECT_FALSE(view.Next());
-  }
-  {
-    SCOPED_TRACE("ThreeDevices");
-    const Paths paths = {PathOf("VID_10C4&PID_EA60", 0),
-                         PathOf("VID_1A86&PID_7523", 1),
-                         PathOf("VID_0403&PID_6001", 2)};
-    InstalledBus installed(paths);
-    installed.bus.FailPastEnd();
-    {
-      TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-      EXPECT_GE(view.Count, 3);
-      EXPECT_LE(view.Count, kMaxInterfaces);
-      EXPECT_EQ(Walk(view), paths);
-    }
-    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-    EXPECT_TRUE(lumovar::FindDefaultConverter(view));
-    EXPECT_EQ(view.Current, 2);
-    EXPECT_EQ(SelectedPath(view), paths[2]);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/image_bytes.h"
 
@@ -51,8 +52,7 @@ TEST(DemoConverter, FactoryImageIsAValidDefaultImage) {
 TEST(DemoConverter, PlugsOneConverterWithTheFactoryImage) {
   const auto demo = MakeDemoConverter();
   const usbhost::DeviceList present = demo->bus.PresentDevices();
-  ASSERT_EQ(present.devices.size(), 1u);
-  EXPECT_EQ(present.devices[0].path, kDemoConverterPath);
+  EXPECT_EQ(present.paths, std::vector<std::string>{kDemoConverterPath});
   EXPECT_EQ(demo->chip->Contents(), kDemoFactoryImage);
 }
 

@@ -40,11 +40,7 @@ void ExpectOpenFails(VirtualBus& bus, const std::string& path,
 Paths Present(VirtualBus& bus) {
   const usbhost::DeviceList list = bus.PresentDevices();
   EXPECT_EQ(list.status, Status::Ok);
-  Paths paths;
-  for (const usbhost::DeviceEntry& entry : list.devices) {
-    paths.push_back(entry.path);
-  }
-  return paths;
+  return list.paths;
 }
 
 usbhost::TransferResult ReadWord(UsbConnection& connection,

@@ -141,7 +141,7 @@ TEST_F(KernelTest, CreateFileFindsOnlyPresentPaths) {
 TEST(KernelWithoutHostTest, NothingOpens) {
   virtual_converter::VirtualBus bus;
   bus.Plug(kPath);
-  ASSERT_TRUE(usbhost::InstalledHost().PresentDevices().devices.empty());
+  ASSERT_TRUE(usbhost::InstalledHost().PresentDevices().paths.empty());
   SetLastError(kUntouched);
   EXPECT_EQ(OpenDevice(kPath), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -315,7 +315,7 @@ class ScriptedHost : public usbhost::UsbHost {
 
   usbhost::DeviceList PresentDevices() override {
     usbhost::DeviceList list;
-    list.devices.push_back({kPath});
+    list.paths.push_back(kPath);
     return list;
   }
 

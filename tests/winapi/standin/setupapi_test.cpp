@@ -10,11 +10,8 @@
 
 #include "reprogramming.h"
 #include "support/virtual_bus_fixture.h"
-#include "usb_host.h"
 
 namespace {
-
-using usbhost::Listing;
 
 constexpr DWORD kPresentInterfaces = DIGCF_PRESENT | DIGCF_DEVICEINTERFACE;
 constexpr std::size_t kPathOffset =
@@ -307,42 +304,6 @@ TEST_F(SetupApiTest, FailedListGivesNoSetAndEveryCallOnItFails) {
             (std::vector<std::string>{PathNo(1), PathNo(2)}));
 }
 
-TEST_F(SetupApiTest, HostFailingPastTheEndGivesGenFailurePastTheLast) {
-  {
-    bus_.FailPastEnd();
-    ScopedSet empty(OpenSet());
-    ASSERT_NE(empty.get(), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(EnumAt(empty.get(), 0), ERROR_GEN_FAILURE);
-    bus_.FailPastEnd(false);
-  }
-  bus_.Plug(PathNo(1));
-  bus_.Plug(PathNo(2));
-  ScopedSet ending(OpenSet());
-  bus_.FailPastEnd();
-  ScopedSet failing(OpenSet());
-  ASSERT_NE(failing.get(), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(PathAt(failing.get(), 0), PathNo(1));
-  EXPECT_EQ(PathAt(failing.get(), 1), PathNo(2));
-  for (DWORD index : {2u, 3u, 4095u, 0xFFFFFFFFu}) {
-    EXPECT_EQ(EnumAt(failing.get(), index), ERROR_GEN_FAILURE) << index;
-  }
-  // How the host answered when the set was made decides, not how it answers
-  // now.
-  EXPECT_EQ(EnumAt(ending.get(), 2), ERROR_NO_MORE_ITEMS);
-}
-
-TEST_F(SetupApiTest, InterfaceTheHostCannotListFailsOnlyAtItsIndex) {
-  bus_.Plug(PathNo(1));
-  bus_.Plug(PathNo(2));
-  bus_.Plug(PathNo(3));
-  bus_.SetListing(PathNo(2), Listing::NoInterface);
-  ScopedSet set(OpenSet());
-  EXPECT_EQ(PathAt(set.get(), 0), PathNo(1));
-  EXPECT_EQ(EnumAt(set.get(), 1), ERROR_GEN_FAILURE);
-  EXPECT_EQ(PathAt(set.get(), 2), PathNo(3));
-  EXPECT_EQ(EnumAt(set.get(), 3), ERROR_NO_MORE_ITEMS);
-}
-
 TEST_F(SetupApiTest, EnumRefusesAMissingOrMissizedRecord) {
   bus_.Plug(PathNo(1));
   ScopedSet set(OpenSet());
@@ -482,52 +443,6 @@ TEST_F(SetupApiTest, DetailRefusesARecordAnotherSetFilled) {
   EXPECT_EQ(DetailOf(first.get(), &from_second, nullptr, 0, &required),
             ERROR_INVALID_PARAMETER);
   EXPECT_EQ(required, 77u);
-}
-
-TEST_F(SetupApiTest, DetailWhenTheHostCannotSayThePathSize) {
-  bus_.Plug(PathNo(1));
-  bus_.SetListing(PathNo(1), Listing::NoPathSize);
-  ScopedSet set(OpenSet());
-  SP_DEVICE_INTERFACE_DATA record = NewRecord();
-  ASSERT_EQ(EnumAt(set.get(), 0, record), ERROR_SUCCESS);
-
-  DWORD required = 12345;
-  EXPECT_EQ(DetailOf(set.get(), &record, nullptr, 0, &required),
-            ERROR_GEN_FAILURE);
-  EXPECT_EQ(required, 12345u);
-
-  DetailBuffer detail(1000);
-  EXPECT_EQ(DetailOf(set.get(), &record, detail.record(), detail.size(),
-                     &required),
-            ERROR_GEN_FAILURE);
-  EXPECT_EQ(required, 12345u);
-  EXPECT_TRUE(detail.PathAreaUntouched());
-}
-
-TEST_F(SetupApiTest, DetailWhenTheHostCannotHandOutThePath) {
-  bus_.Plug(PathNo(1));
-  bus_.Plug(PathNo(2));
-  bus_.Plug(PathNo(3));
-  bus_.SetListing(PathNo(2), Listing::NoPath);
-  ScopedSet set(OpenSet());
-  SP_DEVICE_INTERFACE_DATA record = NewRecord();
-  ASSERT_EQ(EnumAt(set.get(), 1, record), ERROR_SUCCESS);
-
-  DWORD required = 0;
-  EXPECT_EQ(DetailOf(set.get(), &record, nullptr, 0, &required),
-            ERROR_INSUFFICIENT_BUFFER);
-  EXPECT_EQ(required, kPathOffset + PathNo(2).size() + 1);
-
-  DetailBuffer detail(required);
-  EXPECT_EQ(DetailOf(set.get(), &record, detail.record(), detail.size(),
-                     &required),
-            ERROR_GEN_FAILURE);
-  EXPECT_TRUE(detail.PathAreaUntouched());
-  EXPECT_TRUE(detail.GuardIntact());
-
-  // Only that interface is affected.
-  EXPECT_EQ(PathAt(set.get(), 0), PathNo(1));
-  EXPECT_EQ(PathAt(set.get(), 2), PathNo(3));
 }
 
 TEST_F(SetupApiTest, DestroyedSetIsNoLongerOpen) {

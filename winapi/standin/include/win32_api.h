@@ -52,8 +52,6 @@
 //   ERROR_INVALID_HANDLE       not an open set
 //   ERROR_INVALID_USER_BUFFER  a null record, or cbSize not its size
 //   ERROR_NO_MORE_ITEMS        the index lies past the last interface
-//   ERROR_GEN_FAILURE          the host could not list that interface, or
-//                              answers errors past the last one
 //
 // SetupDiGetDeviceInterfaceDetailA gives an interface's NUL-terminated path
 // (no device record). With no buffer and size 0 it stores the size needed
@@ -63,8 +61,8 @@
 //                              buffer with a nonzero size
 //   ERROR_INVALID_USER_BUFFER  a buffer whose cbSize is not the record's size
 //   ERROR_INSUFFICIENT_BUFFER  the buffer is smaller than the size needed
-//   ERROR_GEN_FAILURE          the host cannot say the path's size (the size
-//                              is then left as it was), or cannot hand it out
+//   ERROR_GEN_FAILURE          a path too long for its size to fit a DWORD
+//                              (the size is then left as it was)
 //
 // SetupDiDestroyDeviceInfoList releases a set.
 //   ERROR_INVALID_HANDLE  not an open set

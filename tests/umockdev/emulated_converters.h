@@ -1,0 +1,51 @@
+// A test bed with USB devices on it and a chip behind every converter's
+// usbfs node: what the real host's fixture and the conformance suite's bed
+// put under LibusbHost.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "emulated_ft_chip.h"
+#include "support/reprogram_run.h"
+#include "usb_test_bed.h"
+#include "usbfs_device.h"
+
+class EmulatedConverters {
+ public:
+  // Puts the devices on the bus, described in this order. Every converter
+  // gets a chip holding reprogram_run::FactoryWords().
+  void Plug(const std::vector<emulated_usb::UsbDevice>& devices) {
+    bed_.Add(devices);
+    for (const emulated_usb::UsbDevice& device : devices) {
+      if (device.kind != emulated_usb::DeviceKind::SerialConverter) continue;
+      auto chip = std::make_shared<virtual_converter::EmulatedFtChip>();
+      chip->SetContents(reprogram_run::FactoryWords());
+      const std::string node = emulated_usb::NodePath(device);
+      nodes_[node] =
+          std::make_unique<emulated_usb::UsbfsDevice>(bed_, device, chip);
+      chips_[node] = std::move(chip);
+    }
+  }
+
+  virtual_converter::EmulatedFtChip& Chip(
+      const emulated_usb::UsbDevice& converter) {
+    return *chips_.at(emulated_usb::NodePath(converter));
+  }
+
+  emulated_usb::UsbfsDevice& Node(const emulated_usb::UsbDevice& converter) {
+    return *nodes_.at(emulated_usb::NodePath(converter));
+  }
+
+ protected:
+  // Destroyed in reverse: the nodes go before the bed. A host over them must
+  // go first of all, so it belongs to whoever derives from this.
+  emulated_usb::TestBed bed_;
+
+ private:
+  std::map<std::string, std::shared_ptr<virtual_converter::EmulatedFtChip>>
+      chips_;
+  std::map<std::string, std::unique_ptr<emulated_usb::UsbfsDevice>> nodes_;
+};

@@ -1,0 +1,81 @@
+// What every UsbHost must do, as usb_host.h states it: the conformance
+// suite (host_conformance_test.cpp), written once and run over each host by
+// a small adapter that instantiates it with a bed of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "emulated_ft_chip.h"
+#include "usb_host.h"
+
+namespace host_conformance {
+
+struct PluggedConverter {
+  std::string path;                         // as the host is to list it
+  virtual_converter::EmulatedFtChip* chip;  // owned by the bed
+};
+
+// A host under test, and the means to plug converters into what it sees.
+class HostBed {
+ public:
+  virtual ~HostBed() = default;
+
+  virtual usbhost::UsbHost& Host() = 0;
+
+  // Plugs in a converter with these IDs, after the devices present.
+  virtual PluggedConverter PlugConverter(std::uint16_t vendor,
+                                         std::uint16_t product) = 0;
+
+  // The converter goes away, as when it is pulled out.
+  virtual void Unplug(const std::string& path) = 0;
+};
+
+using HostBedMaker = std::unique_ptr<HostBed> (*)();
+
+// A device path in the form usb_host.h gives, for a device that sits at
+// `instance`.
+inline std::string PathOf(std::uint16_t vendor, std::uint16_t product,
+                          const std::string& instance) {
+  char ids[24];
+  std::snprintf(ids, sizeof ids, "vid_%04x&pid_%04x", vendor, product);
+  return "\\\\?\\usb#" + std::string(ids) + "#" + instance +
+         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+}
+
+// The suite's fixture: each test gets a fresh bed from the parameter.
+class HostConformanceTest : public ::testing::TestWithParam<HostBedMaker> {
+ protected:
+  void SetUp() override { bed_ = GetParam()(); }
+
+  usbhost::UsbHost& host() { return bed_->Host(); }
+
+  std::vector<std::string> Listed() {
+    const usbhost::DeviceList list = host().PresentDevices();
+    EXPECT_EQ(list.status, usbhost::Status::Ok);
+    return list.paths;
+  }
+
+  std::unique_ptr<usbhost::UsbConnection> OpenOk(const std::string& path) {
+    usbhost::OpenResult opened = host().Open(path);
+    EXPECT_EQ(opened.status, usbhost::Status::Ok) << path;
+    EXPECT_NE(opened.connection, nullptr) << path;
+    return std::move(opened.connection);
+  }
+
+  void ExpectOpenFails(const std::string& path, usbhost::Status status) {
+    const usbhost::OpenResult opened = host().Open(path);
+    EXPECT_EQ(opened.status, status) << path;
+    EXPECT_EQ(opened.connection, nullptr) << path;
+  }
+
+  std::unique_ptr<HostBed> bed_;
+};
+
+}  // namespace host_conformance

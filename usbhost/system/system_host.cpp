@@ -1,0 +1,11 @@
+#include "system_host.h"
+
+#include "libusb_host.h"
+
+namespace usbhost {
+
+std::unique_ptr<UsbHost> MakeSystemHost() {
+  return std::make_unique<libusb_host::LibusbHost>();
+}
+
+}  // namespace usbhost

@@ -1,0 +1,16 @@
+// The USB host that a real run talks to: this machine's own devices. The
+// window, the companion and the benchmarks all take it from here, so that
+// one place picks it.
+#pragma once
+
+#include <memory>
+
+#include "usb_host.h"
+
+namespace usbhost {
+
+// A new host over the system's USB stack (LibusbHost on Linux), not yet
+// installed.
+std::unique_ptr<UsbHost> MakeSystemHost();
+
+}  // namespace usbhost
