@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time from start to the window's first paint, and peak memory, of the
 # program beside a bare Qt window, on a virtual X display. Prints medians of
 # RUNS runs (default 15) and the program's ratio to the bare window.
@@ -6,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-15}
 
-scripts/install-deps.sh
+scripts/install-deps.sh test
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" --target startup_reprogrammer startup_bare_window >/dev/null
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds the native Windows programs with mingw-w64:
 #   build-win32/  32-bit: window/windows/lumovar710-reprogrammer.exe, cli/lumovar710.exe
 #   build-win64/  64-bit: the same two, and the tests that run them under Wine

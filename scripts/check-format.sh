@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when a C++ source differs from what clang-format makes of it
 # (.clang-format holds the layout). CI runs it before the tests; to mend a
 # file, run clang-format -i on it.

@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing need, skipping
+# SPDX-License-Identifier: MIT
+# Installs the Debian 12 packages that one of the two commands needs, skipping
 # those already present. Runs apt-get update at most once.
+#   scripts/install-deps.sh run    building and running the programs
+#   scripts/install-deps.sh test   that, and building and running every test
 set -euo pipefail
 
-packages=(
-  cmake make g++                        # the build
-  libgtest-dev libgmock-dev             # the tests
-  libbenchmark-dev                      # the benchmarks
+run_packages=(
+  cmake make g++ pkg-config             # the build
   qt6-base-dev fonts-liberation         # the window and its faces
-  xvfb xauth libx11-dev                 # the real-window test
   libusb-1.0-0-dev                      # real converters on Linux
+)
+
+test_packages=(
+  libgtest-dev libgmock-dev             # the tests
+  clang-format                          # the formatting gate
+  libbenchmark-dev                      # the benchmarks
+  xvfb xauth libx11-dev                 # the real-window test
   umockdev libumockdev-dev              # tests of the real path, emulated
   desktop-file-utils                    # checks of the desktop entry
-  dpkg-dev file                         # the Debian package: its Depends
+  dpkg-dev file lintian                 # the Debian package: its Depends, its check
   g++-mingw-w64-x86-64 g++-mingw-w64-i686  # the native Windows programs
   googletest                            # GoogleTest's sources, for Windows
   wine wine64 fonts-wine xdotool        # running them here, under Wine
 )
+
+case "${1:-}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/install-deps.sh run | test" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test.
 #   scripts/test.sh             plain build in build/, then the Windows
 #                               programs (build-win32/, build-win64/) and
@@ -14,7 +15,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   preset=sanitize
 fi
 
-scripts/install-deps.sh
+scripts/install-deps.sh test
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"
