@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick: a bare Qt window of the same client size, built the same
 // way as the program.
 #include <QApplication>

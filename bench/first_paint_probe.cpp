@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into a window program, this ends it at its first paint and prints
 // when that was (CLOCK_REALTIME, so a script can subtract its own start
 // time) and the peak memory so far. The program's own code is unchanged:
@@ -24,10 +25,10 @@ class FirstPaint : public QObject {
       clock_gettime(CLOCK_REALTIME, &now);
       rusage usage{};
       getrusage(RUSAGE_SELF, &usage);
-      std::printf("first_paint_ns=%lld peak_rss_kib=%ld\n",
-                  static_cast<long long>(now.tv_sec) * 1000000000LL +
-                      now.tv_nsec,
-                  usage.ru_maxrss);
+      std::printf(
+          "first_paint_ns=%lld peak_rss_kib=%ld\n",
+          static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+          usage.ru_maxrss);
       std::fflush(stdout);
       // Once the paint is done, close as a user would.
       QTimer::singleShot(0, [] { QCoreApplication::quit(); });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform_call_counter.h"
 
 #include <cstdarg>
@@ -19,12 +20,12 @@ BOOL __real_DeviceIoControl(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD,
 BOOL __real_CloseHandle(HANDLE);
 DWORD __real_GetLastError();
 HDEVINFO __real_SetupDiGetClassDevsA(const GUID*, PCSTR, HWND, DWORD);
-BOOL __real_SetupDiEnumDeviceInterfaces(HDEVINFO, PSP_DEVINFO_DATA,
-                                        const GUID*, DWORD,
-                                        PSP_DEVICE_INTERFACE_DATA);
-BOOL __real_SetupDiGetDeviceInterfaceDetailA(
-    HDEVINFO, PSP_DEVICE_INTERFACE_DATA, PSP_DEVICE_INTERFACE_DETAIL_DATA_A,
-    DWORD, LPDWORD, PSP_DEVINFO_DATA);
+BOOL __real_SetupDiEnumDeviceInterfaces(HDEVINFO, PSP_DEVINFO_DATA, const GUID*,
+                                        DWORD, PSP_DEVICE_INTERFACE_DATA);
+BOOL __real_SetupDiGetDeviceInterfaceDetailA(HDEVINFO,
+                                             PSP_DEVICE_INTERFACE_DATA,
+                                             PSP_DEVICE_INTERFACE_DETAIL_DATA_A,
+                                             DWORD, LPDWORD, PSP_DEVINFO_DATA);
 BOOL __real_SetupDiDestroyDeviceInfoList(HDEVINFO);
 
 HANDLE __wrap_CreateFileA(LPCSTR a, DWORD b, DWORD c, LPSECURITY_ATTRIBUTES d,

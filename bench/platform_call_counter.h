@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the platform calls that the core makes (see the linker's --wrap in
 // CMakeLists.txt).
 #pragma once

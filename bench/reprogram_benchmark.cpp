@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole reprogramming run on the virtual converter, with 1, 32 and 127
 // present interfaces and the converter last, as the slowest case of the
 // search. Reports time per run and the platform calls a run makes.
@@ -5,8 +6,8 @@
 
 #include <string>
 
-#include "reprogramming.h"
 #include "platform_call_counter.h"
+#include "reprogramming.h"
 #include "usb_host.h"
 #include "virtual_bus.h"
 
@@ -32,12 +33,16 @@ void BM_ReprogramRun(benchmark::State& state) {
       break;
     }
   }
-  state.counters["platform_calls_per_run"] = benchmark::Counter(
-      static_cast<double>(PlatformCalls() - calls_before) /
-      static_cast<double>(state.iterations()));
+  state.counters["platform_calls_per_run"] =
+      benchmark::Counter(static_cast<double>(PlatformCalls() - calls_before) /
+                         static_cast<double>(state.iterations()));
 }
 
-BENCHMARK(BM_ReprogramRun)->Arg(1)->Arg(32)->Arg(127)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReprogramRun)
+    ->Arg(1)
+    ->Arg(32)
+    ->Arg(127)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

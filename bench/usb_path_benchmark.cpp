@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole reprogramming run through the real host (LibusbHost, libusb and
 // usbfs ioctls, the kernel's side emulated by umockdev) against the same run
 // on the virtual converter, which the core sees through the same platform
@@ -13,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "emulated_ft_chip.h"
 #include "reprogramming.h"
-#include "usb_test_bed.h"
-#include "usbfs_device.h"
 #include "system_host.h"
 #include "usb_host.h"
-#include "emulated_ft_chip.h"
+#include "usb_test_bed.h"
+#include "usbfs_device.h"
 #include "virtual_bus.h"
 
 namespace {
@@ -43,7 +44,8 @@ void SetTransfersPerRun(benchmark::State& state, std::size_t transfers) {
 void BM_RunOnVirtualBus(benchmark::State& state) {
   virtual_converter::VirtualBus bus;
   const auto chip = bus.Plug(
-      "\\\\?\\usb#vid_0403&pid_6001#1-2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}");
+      "\\\\?\\usb#vid_0403&pid_6001#1-2#{a5dcbf10-6530-11d2-901f-"
+      "00c04fb951ed}");
   usbhost::ScopedHost installed(bus);
   RunUntilDone(state);
   SetTransfersPerRun(state, chip->Requests().size());
@@ -52,8 +54,8 @@ void BM_RunOnVirtualBus(benchmark::State& state) {
 void BM_RunOverUsbfs(benchmark::State& state) {
   const emulated_usb::UsbDevice converter = emulated_usb::Converter(1, {2}, 5);
   emulated_usb::TestBed bed;
-  bed.Add({emulated_usb::RootHub(1), emulated_usb::Mouse(1, {1}, 2),
-           converter});
+  bed.Add(
+      {emulated_usb::RootHub(1), emulated_usb::Mouse(1, {1}, 2), converter});
   emulated_usb::UsbfsDevice node(
       bed, converter, std::make_shared<virtual_converter::EmulatedFtChip>());
   const auto host = usbhost::MakeSystemHost();
@@ -78,8 +80,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       // With repetitions, their mean stands for the benchmark.
-      const bool figure = run.run_type == Run::RT_Iteration ||
-                          run.aggregate_name == "mean";
+      const bool figure =
+          run.run_type == Run::RT_Iteration || run.aggregate_name == "mean";
       if (run.error_occurred || !figure) continue;
       const auto transfers = run.counters.find("usb_transfers_per_run");
       figures_[run.run_name.function_name] = {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the companion's arguments against its command table.
 #pragma once
 

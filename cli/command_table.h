@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The companion's commands, each described once: the word that asks for it,
 // its lines in the usage text, the options it takes and what runs it.
 // Parsing, --help and dispatch all read this one table.

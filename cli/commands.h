@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The companion's commands. Each writes to the streams it is given and
 // returns the process exit status.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text views of an EEPROM image for people: a hex dump and a decoded
 // summary. Both read only the 128 bytes they are given.
 #pragma once

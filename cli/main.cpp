@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lumovar710: the reprogrammer's command-line companion, a thin front end
 // over the same core as the window.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text that --help shows, made from the command table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The USB devices that one start of the companion works on: this machine's,
 // or with --simulate one virtual converter of the default identity. Each
 // platform's build provides OpenUsbSession.

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // On Linux the core's platform is our stand-in, which reaches whichever USB
 // host is installed: libusb for real converters, or a virtual bus.
-#include "usb_session.h"
+#include "demo_converter.h"
 #include "system_host.h"
 #include "usb_host.h"
-#include "demo_converter.h"
+#include "usb_session.h"
 
 namespace cli {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Windows the core calls the platform itself, so there is nothing to
 // install, and no virtual converter can stand behind its calls.
 #include "usb_session.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a build tree and checks what apt would
 # install from it: the programs, the icon, the desktop entry, the udev rule,
 # the control fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: turns the program icon, kept as XPM beside the code,
 // into the PNG that icon themes expect, so the two can never drift apart.
 //
@@ -8,7 +9,6 @@
 // or ignored by desktops without any error.
 #include <QImage>
 #include <QString>
-
 #include <cstdio>
 #include <cstdlib>
 

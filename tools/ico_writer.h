@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a drawing as a Windows icon file (.ico).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classic 16-colour VGA palette, in its standard order (the index is
 // the text-mode colour number): the colours the program icon is drawn in.
 #pragma once

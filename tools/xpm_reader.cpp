@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xpm_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the drawings kept as XPM beside the code: the C array of strings
 // that an XPM 3 file is, reduced to a grid of colours.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: turns the program icon, kept as XPM beside the code,
 // into the .ico that the Windows resource script embeds, so the two can
 // never drift apart.

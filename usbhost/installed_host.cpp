@@ -1,6 +1,7 @@
-#include "usb_host.h"
-
+// SPDX-License-Identifier: MIT
 #include <atomic>
+
+#include "usb_host.h"
 
 namespace usbhost {
 namespace {

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // lumovar710-reprogrammer-demo: the same window with one virtual converter
 // of the default identity plugged in, whose requests take as long as on a
 // real bus, so that the whole flow can be watched on any machine.
 #include <chrono>
 
-#include "usb_host.h"
-#include "entry_point.h"
 #include "demo_converter.h"
+#include "entry_point.h"
+#include "usb_host.h"
 
 int main(int argc, char** argv) {
   const auto demo = virtual_converter::MakeDemoConverter();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The unit Main: the program's one window and what its button does.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TSDIAPPFORM: the main window described as data.
 #pragma once
 

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // lumovar710-reprogrammer: the window, on this machine's USB devices.
+#include "entry_point.h"
 #include "system_host.h"
 #include "usb_host.h"
-#include "entry_point.h"
 
 int main(int argc, char** argv) {
   const auto usb = usbhost::MakeSystemHost();

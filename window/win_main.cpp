@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: the application object, the one form, the loop.
 #include "main.h"
 #include "win32_api.h"

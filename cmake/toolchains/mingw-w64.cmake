@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building the native Windows programs with Debian's mingw-w64, for
 # the processor that the including toolchain file names. The posix thread
 # model gives the full C++ thread library; the programs link it statically,

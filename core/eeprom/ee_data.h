@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-memory image of the converter's configuration EEPROM and its
 // transfer to and from the device, one 16-bit word per driver request.
 #pragma once
@@ -6,7 +7,7 @@
 
 #include "ft_usb_dev.h"
 
-constexpr int kImageSize = 256;        // bytes held in memory
+constexpr int kImageSize = 256;                 // bytes held in memory
 constexpr std::uint32_t kEepromWordCount = 64;  // words on the device
 constexpr int kEepromSize = 2 * kEepromWordCount;
 

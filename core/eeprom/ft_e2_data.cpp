@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ft_e2_data.h"
 
 #include <cstring>

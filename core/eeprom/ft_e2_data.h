@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FTDI converter's configuration image: USB identity, power and chip
 // configuration, the string descriptors and the checksum, laid out in the
 // image of TEeData. Build and every setter end by recomputing the checksum,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // USB string descriptors as the FTDI image stores them: a length byte
 // (2 + 2n), the type 0x03, then one 16-bit little-endian unit per character.
 #pragma once

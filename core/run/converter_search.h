@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding a converter that still has the chip vendor's default identity.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The present USB device interfaces as a listing shows them: each once, in
 // the platform's order, with what a reprogramming run would make of it. The
 // run's own search decides which converter it takes, so a listing and a run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lumovar_image.h"
 
 #include "string_descriptor.h"
@@ -12,8 +13,8 @@ class DescriptorBuffer {
   void SetText(const char* text) {
     std::size_t n = 0;
     while (n < kUnits - 1 && text[n] != '\0') ++n;
-    units_[0] = static_cast<std::uint16_t>(kStringDescriptorType << 8 |
-                                           (2 + 2 * n));
+    units_[0] =
+        static_cast<std::uint16_t>(kStringDescriptorType << 8 | (2 + 2 * n));
     for (std::size_t i = 0; i < n; ++i) {
       units_[1 + i] = static_cast<std::uint8_t>(text[i]);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The identity that a run gives the converter, and the steps that lay it out
 // in an image: the part of a run that needs no device.
 #pragma once

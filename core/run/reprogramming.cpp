@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "reprogramming.h"
 
 #include "converter_search.h"
-#include "lumovar_image.h"
 #include "ft_e2_data.h"
 #include "ft_usb_view.h"
+#include "lumovar_image.h"
 #include "win32_api.h"
 
 namespace lumovar {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One reprogramming run, from finding the converter to verifying what was
 // written. The window's button and the command-line companion both call it.
 #pragma once

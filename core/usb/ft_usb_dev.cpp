@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ft_usb_dev.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The connection to one USB device: its path and the handle that opening the
 // path gives. Opened for reading and writing without sharing; the handle is
 // closed when the object goes away, and only then.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ft_usb_view.h"
 
 #include <cstddef>
@@ -87,8 +88,7 @@ void TFtUsbView::ReadDevicePath(HDEVINFO set,
   constexpr std::size_t kPathOffset =
       offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath);
   DWORD required = 0;
-  SetupDiGetDeviceInterfaceDetailA(set, record, nullptr, 0, &required,
-                                   nullptr);
+  SetupDiGetDeviceInterfaceDetailA(set, record, nullptr, 0, &required, nullptr);
   // Too small for the header and a terminator, or too long for Path: a path
   // cut short could name another device, so it counts as not fetched.
   if (required <= kPathOffset || required - kPathOffset > kDevicePathSize) {

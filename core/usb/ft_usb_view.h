@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A cursor over the present device interfaces of one class, in the
 // platform's order: it counts them once, selects the first, and moves on one
 // at a time. Every selection asks the platform afresh; nothing but the

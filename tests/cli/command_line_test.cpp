@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the companion's arguments: options before or after the command,
 // the words that act alone, and one line naming each wrong word.
 #include "command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line companion, run as its own process.
 #include <gtest/gtest.h>
 
@@ -6,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "lumovar_image.h"
 #include "commands.h"
+#include "lumovar_image.h"
 #include "support/image_bytes.h"
 #include "support/process_run.h"
 #include "system_host.h"
@@ -22,8 +23,8 @@ struct CompanionCase {
   const char* name;
   const char* arguments;
   int status;
-  std::string last_line;   // empty: not checked
-  std::string contains;    // empty: not checked
+  std::string last_line;  // empty: not checked
+  std::string contains;   // empty: not checked
 };
 
 class CompanionTest : public ::testing::TestWithParam<CompanionCase> {};
@@ -63,7 +64,8 @@ const std::string kUsageText =
     "  --version   show the program's version\n";
 
 const std::string kSimulated =
-    "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+    "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-"
+    "00c04fb951ed}";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CompanionTest,
@@ -76,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Serial number   \"QV000001\""},
         CompanionCase{"ProgramOnAnEmptyBus", "program", 1,
                       "FAILED TO FIND DEVICE", ""},
-        CompanionCase{"ListSimulated", "list --simulate", 0,
-                      "> " + kSimulated, ""},
+        CompanionCase{"ListSimulated", "list --simulate", 0, "> " + kSimulated,
+                      ""},
         CompanionCase{"Image", "image", 0, "Checksum        0x7612 (correct)",
                       "0050  12 03 51 00"},
         CompanionCase{"Help", "--help", 0,
@@ -111,7 +113,8 @@ TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
     EXPECT_EQ(run.status, 0);
     for (const std::string& path : here.paths) {
       EXPECT_NE(run.out.find(path + '\n'), std::string::npos)
-          << path << " missing from:\n" << run.out;
+          << path << " missing from:\n"
+          << run.out;
     }
   }
 }
@@ -132,7 +135,8 @@ class CompanionFileTest : public ::testing::Test {
 
 TEST_F(CompanionFileTest, ImageOutputWritesExactlyTheBytesOfARun) {
   const std::string file = dir_ + "/image.bin";
-  const ProcessRun run = RunCompanion("--simulate image --output '" + file + "'");
+  const ProcessRun run =
+      RunCompanion("--simulate image --output '" + file + "'");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "");
   std::ifstream in(file, std::ios::binary);

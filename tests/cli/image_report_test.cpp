@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoded summary of an image, read against the run's image as the tests
 // write it out, whole and with one byte spoiled.
 #include "image_report.h"

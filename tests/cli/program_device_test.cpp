@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The companion's `program` when the converter is there but will not open:
 // only a refused permission earns the hint, and the outcome stays last.
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ TEST_P(ProgramDeviceTest, ExplainsOnlyARefusedPermission) {
   RefusingHost host(c.status);
   usbhost::ScopedHost installed(host);
   std::ostringstream out;
-  EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out), cli::kExitFailed);
+  EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out),
+            cli::kExitFailed);
   EXPECT_EQ(out.str(), c.out);
   EXPECT_EQ(host.opens(), 1);
 }
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProgramDeviceHintTest, NotForAnEarlierDenialWhenNoConverterIsThere) {
   SetLastError(ERROR_ACCESS_DENIED);
   std::ostringstream out;
-  EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out), cli::kExitFailed);
+  EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out),
+            cli::kExitFailed);
   EXPECT_EQ(out.str(), "FAILED TO FIND DEVICE\n");
 }
 

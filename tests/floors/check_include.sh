@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds one probe that includes HEADER and checks the outcome: with
 # EXPECTED "yes" it builds; with "no" it fails because HEADER is not on the
 # include path (any other failure fails the check too).

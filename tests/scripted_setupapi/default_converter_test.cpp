@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a run and the companion's list make of a default converter whose path
 // the platform does not hand out: it is passed over and never opened, and a
 // later converter is taken instead.

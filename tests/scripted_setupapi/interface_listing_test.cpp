@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the core's interface listing makes of interfaces the platform cannot
 // fully describe: a path not handed out is passed over (the view keeps the
 // last one it had, which is listed once), and an interface that cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the walk over device interfaces copes with a platform that fails for
 // one interface, or answers errors past the last one.
 #include "support/interface_walk.h"

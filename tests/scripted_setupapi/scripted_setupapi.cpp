@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scripted_setupapi.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A SetupAPI of the test's own in place of the platform's, put there at link
 // time (the linker's --wrap, see CMakeLists.txt): the four device-interface
 // calls answer from a script, which can hold the failures that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for writing expected image bytes in tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walking a TFtUsbView as its callers do, over device paths as the platform
 // spells them: shared by the view's tests on the virtual bus and on the
 // scripted SetupAPI.

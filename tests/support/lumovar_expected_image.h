@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 128 bytes that a reprogramming run writes, written out byte for byte
 // independently of the code that lays them out.
 #pragma once

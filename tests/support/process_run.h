@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a command line in a shell and keeps its exit status and its output
 // (standard output and error, in order), whole and a line each: the
 // companion's tests and the real USB path's run it as a user does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the core's interface listing handed to its sink, kept for a test to
 // compare with what it expects.
 #pragma once

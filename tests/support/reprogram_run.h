@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a reprogramming run is expected to do to a chip, written out
 // independently of the code under test, and a run with its outcome.
 #pragma once
@@ -9,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "emulated_ft_chip.h"
 #include "reprogramming.h"
 #include "support/image_bytes.h"
 #include "support/lumovar_expected_image.h"
-#include "emulated_ft_chip.h"
 
 namespace reprogram_run {
 
@@ -105,7 +106,8 @@ inline std::vector<Request> RunRequests(int count = kWholeRun) {
 inline Eeprom AfterRequests(int answered, const Eeprom& before) {
   if (answered == 0) return before;
   Eeprom words = ErasedWords();
-  for (int i = 0; i < answered - 1 && i < 64; ++i) words[i] = ExpectedWords()[i];
+  for (int i = 0; i < answered - 1 && i < 64; ++i)
+    words[i] = ExpectedWords()[i];
   return words;
 }
 

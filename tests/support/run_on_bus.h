@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reprogramming run's converters on a virtual bus: plugged in with the
 // factory image, and what the run left on each of them.
 #pragma once

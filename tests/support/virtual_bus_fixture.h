@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixture with an empty virtual bus installed as the USB host.
 #pragma once
 

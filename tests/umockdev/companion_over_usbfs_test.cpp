@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command-line companion as a user runs it, on the emulated bus: a
 // process of its own that inherits the preload library and the test bed's
 // location, and whose usbfs ioctls this process's node handlers answer.
@@ -36,8 +37,8 @@ const UsbDevice kConverter = Converter(1, {2}, 5);
 class CompanionOverUsbfsTest : public RealUsbPathTest {
  protected:
   void SetUp() override {
-    Plug({emulated_usb::RootHub(1), emulated_usb::Mouse(1, {1}, 2),
-          kConverter});
+    Plug(
+        {emulated_usb::RootHub(1), emulated_usb::Mouse(1, {1}, 2), kConverter});
   }
 };
 
@@ -54,8 +55,8 @@ TEST_F(CompanionOverUsbfsTest, ProgramReprogramsTheConverter) {
 
 // Held is not denied: the companion gives no permission hint.
 TEST_F(CompanionOverUsbfsTest, ProgramWhileAnotherHoldsTheConverterFails) {
-  const int fd = open(emulated_usb::NodePath(kConverter).c_str(),
-                      O_RDWR | O_CLOEXEC);
+  const int fd =
+      open(emulated_usb::NodePath(kConverter).c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
 
@@ -76,14 +77,13 @@ TEST_F(CompanionOverUsbfsTest, ListMarksTheConverterARunWouldPick) {
   const ProcessRun run = RunCompanion("list");
 
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.lines,
-            (std::vector<std::string>{
-                "  " + UsbPath("vid_1d6b&pid_0002", "1-0"),
-                "  " + UsbPath("vid_046d&pid_c52b", "1-1"),
-                "> " + UsbPath("vid_0403&pid_6001", "1-2"),
-                "  " + UsbPath("vid_1d6b&pid_0002", "2-0"),
-                "* " + UsbPath("vid_0403&pid_6001", "2-1"),
-            }));
+  EXPECT_EQ(run.lines, (std::vector<std::string>{
+                           "  " + UsbPath("vid_1d6b&pid_0002", "1-0"),
+                           "  " + UsbPath("vid_046d&pid_c52b", "1-1"),
+                           "> " + UsbPath("vid_0403&pid_6001", "1-2"),
+                           "  " + UsbPath("vid_1d6b&pid_0002", "2-0"),
+                           "* " + UsbPath("vid_0403&pid_6001", "2-1"),
+                       }));
   EXPECT_TRUE(Chip(kConverter).Requests().empty());
 }
 

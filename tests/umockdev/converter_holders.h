@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who else can hold a converter open, each a way the real host must refuse a
 // second opener: shared by the host's tests and the whole-run tests.
 #pragma once
@@ -14,8 +15,8 @@
 #include <vector>
 
 #include "libusb_host.h"
-#include "usb_test_bed.h"
 #include "usb_host.h"
+#include "usb_test_bed.h"
 
 struct HolderCase {
   std::string name;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test bed with USB devices on it and a chip behind every converter's
 // usbfs node: what the real host's fixture and the conformance suite's bed
 // put under LibusbHost.

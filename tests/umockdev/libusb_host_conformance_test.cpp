@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host conformance suite over LibusbHost, on converters that umockdev
 // and our usbfs node handler emulate.
 #include <cstdint>

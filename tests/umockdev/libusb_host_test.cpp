@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The real host over libusb on emulated devices: which devices it lists and
 // how, and what opening one and talking to it gives.
+#include "libusb_host.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "libusb_host.h"
 #include "converter_holders.h"
 #include "real_usb_path_fixture.h"
 
@@ -44,9 +46,10 @@ std::vector<LayoutCase> LayoutCases() {
        {RootHub(1), kConverter},
        {UsbPath("vid_1d6b&pid_0002", "1-0"), kConverterPath}},
       {"ConvertersAndOtherDevicesOnTwoBuses",
-       {RootHub(2), Converter(2, {1}, 3), RootHub(1), Converter(1, {3}, 6, 0x1a86, 0x6001),
-        kConverter, Hub(1, {1}, 2), Converter(1, {1, 4}, 9, 0x0403, 0x6010),
-        Mouse(1, {1, 3}, 4), Converter(1, {1, 2}, 7, 0x0403, 0xec70)},
+       {RootHub(2), Converter(2, {1}, 3), RootHub(1),
+        Converter(1, {3}, 6, 0x1a86, 0x6001), kConverter, Hub(1, {1}, 2),
+        Converter(1, {1, 4}, 9, 0x0403, 0x6010), Mouse(1, {1, 3}, 4),
+        Converter(1, {1, 2}, 7, 0x0403, 0xec70)},
        {UsbPath("vid_1d6b&pid_0002", "1-0"),
         UsbPath("vid_05e3&pid_0608", "1-1"),
         UsbPath("vid_0403&pid_ec70", "1-1.2"),
@@ -104,10 +107,10 @@ TEST_F(HostTest, OpenedConverterAnswersThroughItsChip) {
   EXPECT_EQ(written.status, Status::Ok);
   EXPECT_EQ(written.transferred, 0);
   EXPECT_EQ(Chip(kConverter).Contents()[9], 0x1234);
-  EXPECT_EQ(reprogram_run::Recorded(Chip(kConverter)),
-            (std::vector<reprogram_run::Request>{
-                {RequestKind::ReadWord, 2, 0},
-                {RequestKind::WriteWord, 9, 0x1234}}));
+  EXPECT_EQ(
+      reprogram_run::Recorded(Chip(kConverter)),
+      (std::vector<reprogram_run::Request>{
+          {RequestKind::ReadWord, 2, 0}, {RequestKind::WriteWord, 9, 0x1234}}));
 }
 
 struct TransferCase {
@@ -127,20 +130,19 @@ TEST_P(HostTransferTest, ReportsHowTheTransferEnded) {
   usbhost::OpenResult opened = host_.Open(kConverterPath);
   ASSERT_EQ(opened.status, Status::Ok);
   GetParam().fault(Chip(kConverter), Node(kConverter));
-  EXPECT_EQ(opened.connection->ControlTransfer({0x40, 0x92, 0, 0, 0}, nullptr)
-                .status,
-            GetParam().status);
+  EXPECT_EQ(
+      opened.connection->ControlTransfer({0x40, 0x92, 0, 0, 0}, nullptr).status,
+      GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, HostTransferTest,
     ::testing::Values(
         TransferCase{"Answered", [](auto&, auto&) {}, Status::Ok},
-        TransferCase{"Stalled",
-                     [](auto& chip, auto&) {
-                       chip.FailRequest(RequestKind::Erase, 1);
-                     },
-                     Status::Stall},
+        TransferCase{
+            "Stalled",
+            [](auto& chip, auto&) { chip.FailRequest(RequestKind::Erase, 1); },
+            Status::Stall},
         TransferCase{"DeviceGone", [](auto&, auto& node) { node.Unplug(); },
                      Status::Disconnected},
         // Waits out the host's one-second timeout.
@@ -151,9 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostTest, PathOfNoPresentDeviceIsNotFound) {
   for (const std::string& path :
-       {UsbPath("vid_0403&pid_6001", "1-3"), UsbPath("vid_0403&pid_6001", "2-2"),
-        UsbPath("vid_0403&pid_6010", "1-2"), std::string("/dev/bus/usb/001/005"),
-        std::string()}) {
+       {UsbPath("vid_0403&pid_6001", "1-3"),
+        UsbPath("vid_0403&pid_6001", "2-2"),
+        UsbPath("vid_0403&pid_6010", "1-2"),
+        std::string("/dev/bus/usb/001/005"), std::string()}) {
     const usbhost::OpenResult opened = host_.Open(path);
     EXPECT_EQ(opened.status, Status::NotFound) << path;
     EXPECT_FALSE(opened.connection) << path;
@@ -166,7 +169,8 @@ class HostHolderTest : public HostTest,
                        public ::testing::WithParamInterface<HolderCase> {};
 
 TEST_P(HostHolderTest, SecondOpenerIsBusyUntilTheHolderLetsGo) {
-  const std::function<void()> let_go = GetParam().hold(host_, kConverter, kConverterPath);
+  const std::function<void()> let_go =
+      GetParam().hold(host_, kConverter, kConverterPath);
 
   const usbhost::OpenResult refused = host_.Open(kConverterPath);
   EXPECT_EQ(refused.status, Status::Busy);
@@ -205,9 +209,9 @@ TEST_F(HostTest, ConverterPluggedInWhileTheHostRunsIsListedAndOpens) {
   const usbhost::OpenResult opened =
       host_.Open(UsbPath("vid_0403&pid_6001", "1-3"));
   ASSERT_EQ(opened.status, Status::Ok);
-  EXPECT_EQ(opened.connection->ControlTransfer({0x40, 0x92, 0, 0, 0}, nullptr)
-                .status,
-            Status::Ok);
+  EXPECT_EQ(
+      opened.connection->ControlTransfer({0x40, 0x92, 0, 0, 0}, nullptr).status,
+      Status::Ok);
   EXPECT_EQ(Chip(second).Requests().size(), 1u);
   EXPECT_TRUE(Chip(kConverter).Requests().empty());
 }

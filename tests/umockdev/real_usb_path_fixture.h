@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test bed with USB devices on it, a chip behind every converter's usbfs
 // node, and the real host over libusb installed as the platform's USB host.
 #pragma once

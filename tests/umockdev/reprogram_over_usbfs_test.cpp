@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole reprogramming runs through the real host: the core's platform calls,
 // the stand-in, LibusbHost, libusb and usbfs ioctls, down to the emulated
 // chip behind the converter's node.
@@ -29,10 +30,10 @@ using reprogram_run::kWholeRun;
 using reprogram_run::Outcome;
 using reprogram_run::Recorded;
 using reprogram_run::Request;
-using reprogram_run::RunRequests;
 using reprogram_run::RunReprogram;
-using virtual_converter::EmulatedFtChip;
+using reprogram_run::RunRequests;
 using virtual_converter::Eeprom;
+using virtual_converter::EmulatedFtChip;
 using virtual_converter::RequestKind;
 
 const UsbDevice kConverter = Converter(1, {2}, 5);
@@ -40,9 +41,7 @@ const std::string kConverterPath = UsbPath("vid_0403&pid_6001", "1-2");
 
 class ReprogramOverUsbfsTest : public RealUsbPathTest {
  protected:
-  void SetUp() override {
-    Plug({RootHub(1), Mouse(1, {1}, 2), kConverter});
-  }
+  void SetUp() override { Plug({RootHub(1), Mouse(1, {1}, 2), kConverter}); }
 
   // Nothing of the run keeps the device: it opens again at once.
   void ExpectReleased() {
@@ -116,9 +115,8 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 std::function<void(EmulatedFtChip&, UsbfsDevice&)> Reject(RequestKind kind,
                                                           int nth) {
-  return [=](EmulatedFtChip& chip, UsbfsDevice&) {
-    chip.FailRequest(kind, nth);
-  };
+  return
+      [=](EmulatedFtChip& chip, UsbfsDevice&) { chip.FailRequest(kind, nth); };
 }
 
 Eeprom WithErasedWord(int index) {
@@ -147,13 +145,16 @@ std::vector<FaultCase> FaultCases() {
        RunRequests(), ExpectedWords()},
       {"WordReadsBackDifferent",
        [](EmulatedFtChip& chip, UsbfsDevice&) {
-         chip.ReadBackAs(10, static_cast<std::uint16_t>(ExpectedWords()[10] ^ 0x0100));
+         chip.ReadBackAs(
+             10, static_cast<std::uint16_t>(ExpectedWords()[10] ^ 0x0100));
        },
        kWriteText, RunRequests(), ExpectedWords()},
       // The host gives up after its one-second timeout.
       {"EraseNeverAnswered",
        [](EmulatedFtChip&, UsbfsDevice& node) { node.NeverComplete(1); },
-       kEraseText, {}, FactoryWords()},
+       kEraseText,
+       {},
+       FactoryWords()},
   };
 }
 
@@ -189,8 +190,7 @@ struct UnplugCase {
 void PrintTo(const UnplugCase& c, std::ostream* os) { *os << c.answered; }
 
 class ReprogramUnplugTest : public ReprogramOverUsbfsTest,
-                            public ::testing::WithParamInterface<UnplugCase> {
-};
+                            public ::testing::WithParamInterface<UnplugCase> {};
 
 TEST_P(ReprogramUnplugTest, RunFailsAndTheConverterIsGoneAfterwards) {
   const UnplugCase& c = GetParam();
@@ -236,7 +236,8 @@ class ReprogramHeldTest : public ReprogramOverUsbfsTest,
                           public ::testing::WithParamInterface<HolderCase> {};
 
 TEST_P(ReprogramHeldTest, RunCannotOpenTheConverterWhileAnotherHoldsIt) {
-  const std::function<void()> let_go = GetParam().hold(host_, kConverter, kConverterPath);
+  const std::function<void()> let_go =
+      GetParam().hold(host_, kConverter, kConverterPath);
 
   const Outcome refused = RunReprogram();
   const DWORD error = GetLastError();

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a test program as an unprivileged user under umockdev's preload
 # library; root passes every permission check that the program is about.
 #   run_unprivileged.sh WRAPPER PROGRAM COMPANION

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A converter whose node the user may not write, as on a system without the
 // udev rule: the run cannot open it and says why, and the companion says what
 // to do. Root passes every permission check, so run_unprivileged.sh runs this
@@ -19,9 +20,9 @@
 #include "libusb_host.h"
 #include "support/process_run.h"
 #include "support/reprogram_run.h"
+#include "usb_host.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
-#include "usb_host.h"
 #include "win32_api.h"
 
 namespace {
@@ -31,8 +32,8 @@ using reprogram_run::FactoryWords;
 using reprogram_run::Outcome;
 using reprogram_run::Recorded;
 using reprogram_run::Request;
-using reprogram_run::RunRequests;
 using reprogram_run::RunReprogram;
+using reprogram_run::RunRequests;
 
 const emulated_usb::UsbDevice kConverter = emulated_usb::Converter(1, {2}, 5);
 const std::string kConverterPath =
@@ -54,9 +55,11 @@ class UnprivilegedTest : public ::testing::TestWithParam<mode_t> {
            "passes every permission check";
     bed_.Add({emulated_usb::RootHub(1), kConverter});
     chip_->SetContents(FactoryWords());
-    node_ = std::make_unique<emulated_usb::UsbfsDevice>(bed_, kConverter, chip_);
+    node_ =
+        std::make_unique<emulated_usb::UsbfsDevice>(bed_, kConverter, chip_);
     // The node is this user's own file in the bed; its mode alone decides.
-    const std::string node = bed_.RootDir() + emulated_usb::NodePath(kConverter);
+    const std::string node =
+        bed_.RootDir() + emulated_usb::NodePath(kConverter);
     ASSERT_EQ(chmod(node.c_str(), GetParam()), 0) << node;
   }
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The emulated USB test bed (umockdev test bed and usbfs node handler), shared
 # by the tests of the real USB path and the USB benchmark, each of which may
 # be built without the other.

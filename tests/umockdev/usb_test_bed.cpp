@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "usb_test_bed.h"
 
 #include <cstdio>
@@ -19,12 +20,12 @@ std::uint8_t High(std::uint16_t value) { return value >> 8; }
 struct Interface {
   std::uint8_t interface_class, subclass, protocol;
   Bytes class_descriptor;  // e.g. the HID descriptor
-  Bytes endpoints;       // endpoint descriptors, 7 bytes each
+  Bytes endpoints;         // endpoint descriptors, 7 bytes each
 };
 
 Bytes Endpoint(std::uint8_t address, std::uint8_t attributes,
                std::uint16_t max_packet, std::uint8_t interval) {
-  return {7, 0x05, address, attributes, Low(max_packet), High(max_packet),
+  return {7,       0x05, address, attributes, Low(max_packet), High(max_packet),
           interval};
 }
 
@@ -41,7 +42,9 @@ Interface InterfaceOf(DeviceKind kind) {
     }
     case DeviceKind::Mouse:
       // Boot-protocol mouse with its HID descriptor (report: 52 bytes).
-      return {0x03, 0x01, 0x02,
+      return {0x03,
+              0x01,
+              0x02,
               {9, 0x21, 0x11, 0x01, 0x00, 0x01, 0x22, 52, 0x00},
               Endpoint(0x81, 0x03, 4, 10)};
   }
@@ -94,7 +97,11 @@ UsbDevice Hub(std::uint8_t bus, std::vector<std::uint8_t> ports,
 UsbDevice Converter(std::uint8_t bus, std::vector<std::uint8_t> ports,
                     std::uint8_t address, std::uint16_t vendor,
                     std::uint16_t product) {
-  return {DeviceKind::SerialConverter, bus, std::move(ports), address, vendor,
+  return {DeviceKind::SerialConverter,
+          bus,
+          std::move(ports),
+          address,
+          vendor,
           product};
 }
 
@@ -105,7 +112,12 @@ UsbDevice Mouse(std::uint8_t bus, std::vector<std::uint8_t> ports,
 
 Bytes Descriptors(const UsbDevice& device) {
   const bool root = device.kind == DeviceKind::RootHub;
-  Bytes bytes = {18, 0x01, 0x00, 0x02, DeviceClassOf(device.kind), 0x00,
+  Bytes bytes = {18,
+                 0x01,
+                 0x00,
+                 0x02,
+                 DeviceClassOf(device.kind),
+                 0x00,
                  static_cast<std::uint8_t>(root ? 0x01 : 0x00),
                  static_cast<std::uint8_t>(root ? 64 : 8)};
   Append(bytes, {Low(device.vendor), High(device.vendor), Low(device.product),
@@ -139,8 +151,8 @@ std::string SysfsName(const UsbDevice& device) {
 
 std::string SysfsPath(const UsbDevice& device) {
   // Every hub on the way is a directory on the way, as in the kernel's tree.
-  std::string path = "/devices/pci0000:00/0000:00:14.0/usb" +
-                     std::to_string(device.bus);
+  std::string path =
+      "/devices/pci0000:00/0000:00:14.0/usb" + std::to_string(device.bus);
   UsbDevice upstream = device;
   for (std::size_t depth = 1; depth <= device.ports.size(); ++depth) {
     upstream.ports.assign(device.ports.begin(), device.ports.begin() + depth);
@@ -172,7 +184,8 @@ std::string TextDescription(const UsbDevice& device) {
   text += TextAttribute("idVendor", Hex4(device.vendor));
   text += TextAttribute("idProduct", Hex4(device.product));
   text += TextAttribute("bConfigurationValue", "1");
-  text += TextAttribute("speed", device.kind == DeviceKind::RootHub ? "480" : "12");
+  text +=
+      TextAttribute("speed", device.kind == DeviceKind::RootHub ? "480" : "12");
   text += "H: descriptors=" + HexString(Descriptors(device)) + "\n";
   return text;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mocked sysfs and /dev with USB devices in them, over umockdev: libusb,
 // running under umockdev's preload library, lists them and opens their nodes
 // as it would real ones. The devices are written as the text description
@@ -20,7 +21,8 @@ enum class DeviceKind { RootHub, Hub, SerialConverter, Mouse };
 struct UsbDevice {
   DeviceKind kind;
   std::uint8_t bus;
-  std::vector<std::uint8_t> ports;  // hub ports from the root; none for a root hub
+  std::vector<std::uint8_t>
+      ports;  // hub ports from the root; none for a root hub
   std::uint8_t address;
   std::uint16_t vendor;
   std::uint16_t product;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "usbfs_device.h"
 
 #include <linux/usbdevice_fs.h>
@@ -171,8 +172,8 @@ std::optional<Reply> UsbfsDevice::State::Ioctl(UMockdevIoctlClient* client) {
   }
 }
 
-std::optional<Reply> UsbfsDevice::State::SubmitUrb(
-    UMockdevIoctlClient* client, UMockdevIoctlData* arg) {
+std::optional<Reply> UsbfsDevice::State::SubmitUrb(UMockdevIoctlClient* client,
+                                                   UMockdevIoctlData* arg) {
   Urb urb{Resolve(arg, 0, sizeof(usbdevfs_urb))};
   if (!urb.data) return Error(EFAULT);
   // Only endpoint 0 leads anywhere: the bulk endpoints carry serial data,
@@ -193,8 +194,7 @@ std::optional<Reply> UsbfsDevice::State::SubmitUrb(
   const int nth = ++urbs_submitted;
   if (nth == hold_at) {
     held = std::move(urb);
-    held_client.reset(
-        static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
+    held_client.reset(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
     held_changed.notify_all();
     return std::nullopt;  // the client waits in its ioctl until Unplug()
   }
@@ -211,8 +211,7 @@ std::optional<Reply> UsbfsDevice::State::SubmitUrb(
 
 void UsbfsDevice::State::Run(const Urb& urb) {
   std::uint8_t* buffer = urb.Buffer();
-  const TransferResult result =
-      Answer(SetupFrom(buffer), buffer + kSetupSize);
+  const TransferResult result = Answer(SetupFrom(buffer), buffer + kSetupSize);
   if (result.status == Status::Ok) {
     urb.Finish(0, result.transferred);
   } else {
@@ -236,8 +235,9 @@ Reply UsbfsDevice::State::DiscardUrb(UMockdevIoctlClient* client,
                                      UMockdevIoctlData* arg) {
   // The argument is the URB's address in the client, not resolved.
   unsigned long address = 0;
-  std::memcpy(&address, arg->data,
-              std::min(sizeof address, static_cast<std::size_t>(arg->data_len)));
+  std::memcpy(
+      &address, arg->data,
+      std::min(sizeof address, static_cast<std::size_t>(arg->data_len)));
   Client& state = clients[client];
   const auto found = std::find_if(
       state.in_flight.begin(), state.in_flight.end(),
@@ -323,7 +323,9 @@ namespace {
 
 using State = UsbfsDevice::State;
 
-State& StateOf(gpointer data) { return **static_cast<std::shared_ptr<State>*>(data); }
+State& StateOf(gpointer data) {
+  return **static_cast<std::shared_ptr<State>*>(data);
+}
 
 // The mutex is not held while completing: umockdev may run the next request
 // of the same client from inside the call.

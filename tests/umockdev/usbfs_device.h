@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernel's side of one emulated device's usbfs node: answers the ioctls
 // that libusb makes on it, as the kernel would, and hands the vendor control
 // requests that reach endpoint 0 to an EmulatedFtChip, the same chip that the
@@ -14,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "usb_test_bed.h"
-#include "usb_host.h"
 #include "emulated_ft_chip.h"
+#include "usb_host.h"
+#include "usb_test_bed.h"
 
 namespace emulated_usb {
 

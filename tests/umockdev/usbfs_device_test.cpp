@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated usbfs node, driven with plain libusb calls as any libusb
 // program drives a real one: what libusb lists, and what the chip sees of
 // the control transfers sent to it.
@@ -18,8 +19,8 @@
 #include <tuple>
 #include <vector>
 
-#include "usb_test_bed.h"
 #include "emulated_ft_chip.h"
+#include "usb_test_bed.h"
 
 namespace emulated_usb {
 namespace {
@@ -123,9 +124,9 @@ TEST_F(UsbfsDeviceTest, WrappedNodeHasTheDevicesDescriptors) {
   EXPECT_EQ(device.idVendor, 0x0403);
   EXPECT_EQ(device.idProduct, 0x6001);
   libusb_config_descriptor* config = nullptr;
-  ASSERT_EQ(libusb_get_active_config_descriptor(libusb_get_device(handle_),
-                                                &config),
-            LIBUSB_SUCCESS);
+  ASSERT_EQ(
+      libusb_get_active_config_descriptor(libusb_get_device(handle_), &config),
+      LIBUSB_SUCCESS);
   EXPECT_EQ(config->bNumInterfaces, 1);
   EXPECT_EQ(config->interface[0].altsetting[0].bNumEndpoints, 2);
   EXPECT_EQ(config->interface[0].altsetting[0].bInterfaceClass, 0xFF);
@@ -153,9 +154,9 @@ TEST_P(VendorRequestTest, ReachesTheChipAsSentAndBringsItsAnswerBack) {
   OpenConverter();
   std::vector<std::uint8_t> data(c.length, 0xEE);
 
-  const int result = libusb_control_transfer(handle_, c.request_type,
-                                             c.request, c.value, c.index,
-                                             data.data(), c.length, 1000);
+  const int result =
+      libusb_control_transfer(handle_, c.request_type, c.request, c.value,
+                              c.index, data.data(), c.length, 1000);
 
   EXPECT_EQ(result, c.length);
   const auto requests = chip_->Requests();
@@ -172,20 +173,32 @@ TEST_P(VendorRequestTest, ReachesTheChipAsSentAndBringsItsAnswerBack) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, VendorRequestTest,
     ::testing::Values(
-        VendorCase{"ReadFirstWord", 0xC0, 0x90, 0, 0, 2, RequestKind::ReadWord,
+        VendorCase{"ReadFirstWord",
+                   0xC0,
+                   0x90,
+                   0,
+                   0,
+                   2,
+                   RequestKind::ReadWord,
                    {0x00, 0x11}},
-        VendorCase{"ReadLastWord", 0xC0, 0x90, 0, 63, 2, RequestKind::ReadWord,
+        VendorCase{"ReadLastWord",
+                   0xC0,
+                   0x90,
+                   0,
+                   63,
+                   2,
+                   RequestKind::ReadWord,
                    {0x3F, 0x11}},
-        VendorCase{"WriteWord", 0x40, 0x91, 0xBEEF, 7, 0,
-                   RequestKind::WriteWord, {}},
+        VendorCase{
+            "WriteWord", 0x40, 0x91, 0xBEEF, 7, 0, RequestKind::WriteWord, {}},
         VendorCase{"Erase", 0x40, 0x92, 0, 0, 0, RequestKind::Erase, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(UsbfsDeviceTest, WrittenWordIsInTheChip) {
   OpenConverter();
-  ASSERT_EQ(libusb_control_transfer(handle_, 0x40, 0x91, 0xBEEF, 7, nullptr, 0,
-                                    1000),
-            0);
+  ASSERT_EQ(
+      libusb_control_transfer(handle_, 0x40, 0x91, 0xBEEF, 7, nullptr, 0, 1000),
+      0);
   EXPECT_EQ(chip_->Contents()[7], 0xBEEF);
   EXPECT_EQ(chip_->Contents()[6], 0x1106);
 }
@@ -193,12 +206,11 @@ TEST_F(UsbfsDeviceTest, WrittenWordIsInTheChip) {
 TEST_F(UsbfsDeviceTest, StalledRequestIsAPipeErrorAndTheNextOneWorks) {
   chip_->FailRequest(RequestKind::Erase, 1);
   OpenConverter();
-  EXPECT_EQ(libusb_control_transfer(handle_, 0x40, 0x92, 0, 0, nullptr, 0,
-                                    1000),
-            LIBUSB_ERROR_PIPE);
-  EXPECT_EQ(libusb_control_transfer(handle_, 0x40, 0x92, 0, 0, nullptr, 0,
-                                    1000),
-            0);
+  EXPECT_EQ(
+      libusb_control_transfer(handle_, 0x40, 0x92, 0, 0, nullptr, 0, 1000),
+      LIBUSB_ERROR_PIPE);
+  EXPECT_EQ(
+      libusb_control_transfer(handle_, 0x40, 0x92, 0, 0, nullptr, 0, 1000), 0);
   EXPECT_EQ(chip_->Requests().size(), 2u);
 }
 
@@ -223,9 +235,9 @@ TEST_F(UsbfsDeviceTest, UnpluggedDeviceRefusesEveryTransfer) {
   std::uint8_t word[2];
   EXPECT_EQ(libusb_control_transfer(handle_, 0xC0, 0x90, 0, 0, word, 2, 1000),
             LIBUSB_ERROR_NO_DEVICE);
-  EXPECT_EQ(libusb_control_transfer(handle_, 0x40, 0x92, 0, 0, nullptr, 0,
-                                    1000),
-            LIBUSB_ERROR_NO_DEVICE);
+  EXPECT_EQ(
+      libusb_control_transfer(handle_, 0x40, 0x92, 0, 0, nullptr, 0, 1000),
+      LIBUSB_ERROR_NO_DEVICE);
   EXPECT_TRUE(chip_->Requests().empty());
 }
 
@@ -254,8 +266,8 @@ TEST_F(UsbfsDeviceTest, TransfersHeldUntilUnpluggedFailAsDisconnected) {
   int held_result = 0;
   {
     std::jthread sender([&] {
-      held_result = libusb_control_transfer(handle_, 0x40, 0x92, 0, 0,
-                                            nullptr, 0, 5000);
+      held_result =
+          libusb_control_transfer(handle_, 0x40, 0x92, 0, 0, nullptr, 0, 5000);
       node_.StopWaiting();
     });
     ASSERT_TRUE(node_.WaitUntilHeld());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every UsbHost must do, as usb_host.h states it: the conformance
 // suite (host_conformance_test.cpp), written once and run over each host by
 // a small adapter that instantiates it with a bed of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conformance suite: what usb_host.h promises of every host, checked
 // over a bed that each host's adapter provides (host_conformance.h).
 #include "usbhost/host_conformance.h"

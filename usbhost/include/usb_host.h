@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one narrow interface between the platform stand-in and a USB host:
 // which devices are present, opening one exclusively, and control transfers
 // on endpoint 0. The virtual converter's bus and (on Linux) a real host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a real USB device is named: the device-interface path that the
 // platform stand-in hands out, and the device node that opening it uses.
 #pragma once

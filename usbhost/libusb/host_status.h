@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where libusb's error codes and the errno values of opening
 // and locking a device node become the USB host's outcomes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "libusb_host.h"
 
 #include <fcntl.h>

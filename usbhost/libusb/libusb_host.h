@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real USB host on Linux: the present devices as libusb lists them, and
 // control transfers on endpoint 0 through the kernel's usbfs.
 //

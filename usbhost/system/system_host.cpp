@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "system_host.h"
 
 #include "libusb_host.h"

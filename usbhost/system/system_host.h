@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The USB host that a real run talks to: this machine's own devices. The
 // window, the companion and the benchmarks all take it from here, so that
 // one place picks it.

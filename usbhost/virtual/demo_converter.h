@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bus for demonstrations: one virtual converter that still has the chip
 // vendor's default identity and factory image. The companion's --simulate
 // and the demo window put it in place of the USB host.

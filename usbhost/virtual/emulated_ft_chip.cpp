@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "emulated_ft_chip.h"
 
 #include "ft_vendor_requests.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An FTDI converter chip with a 64-word configuration EEPROM, as seen on
 // endpoint 0: it answers the chip's three EEPROM vendor requests and stalls
 // everything else. It records every request in order, and can be told to

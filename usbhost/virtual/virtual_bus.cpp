@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "virtual_bus.h"
 
 #include <algorithm>
@@ -158,8 +159,8 @@ usbhost::DeviceList VirtualBus::PresentDevices() {
     list.status = usbhost::Status::IoError;
     return list;
   }
-  for (const auto& device : std::vector<std::shared_ptr<Device>>(
-           state_->devices)) {
+  for (const auto& device :
+       std::vector<std::shared_ptr<Device>>(state_->devices)) {
     list.paths.push_back(device->path);
     if (device->lists_left > 0 && --device->lists_left == 0) {
       state_->Remove(device);

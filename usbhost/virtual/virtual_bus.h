@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A USB host with no hardware behind it: converters plugged in under any
 // path, each an EmulatedFtChip, and listed in the order they were plugged
 // in. Tests and demos install it in place of a real host and then see a bus
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "usb_host.h"
 #include "emulated_ft_chip.h"
+#include "usb_host.h"
 
 namespace virtual_converter {
 

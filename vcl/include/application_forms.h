@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What either toolkit's application object does with its forms: creates
 // them, knows the main one and the active one, and hears when one goes
 // away. Each toolkit's TApplication adds the message loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few basics that every piece of the window-toolkit stand-in shares:
 // objects, events bound to a handler, and properties whose assignment acts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control a description asks for, with its click handler bound. Each
 // toolkit names its own control classes and what they are built on (Site).
 #pragma once

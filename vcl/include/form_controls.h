@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What either toolkit's form keeps of its description: its controls, found
 // by name, and the handler of its activation. Each toolkit's TForm adds the
 // window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A form described as data: its settings and its controls, in the order in
 // which the form creates them. TForm builds the window from one of these.
 #pragma once
@@ -8,14 +9,14 @@ namespace vcl {
 
 // The system colours that forms name.
 enum class TColor {
-  clBtnFace,      // face of buttons and dialogs
-  clScrollBar,    // scroll bar track
-  clWindowText,   // text in windows
+  clBtnFace,     // face of buttons and dialogs
+  clScrollBar,   // scroll bar track
+  clWindowText,  // text in windows
   clBlack,
 };
 
-enum class TFormBorderStyle { bsSingle };   // fixed size, thin border
-enum class TPosition { poScreenCenter };    // centred at first show
+enum class TFormBorderStyle { bsSingle };  // fixed size, thin border
+enum class TPosition { poScreenCenter };   // centred at first show
 enum class TAlign { alNone, alBottom };
 enum class TAlignment { taLeftJustify };
 enum class TStatusPanelBevel { pbLowered };
@@ -66,7 +67,7 @@ struct TFormDescription {
   bool SystemMenuOnly;  // a close box, no minimise or maximise box
   TPosition Position;
   TColor Color;
-  const char* OnActivate;  // handler of the form, by name
+  const char* OnActivate;   // handler of the form, by name
   const char* const* Icon;  // an XPM image; also the application's icon
   std::vector<TControlDescription> Controls;
 };

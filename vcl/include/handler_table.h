@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A form's event handlers by name, as its description names them.
 #pragma once
 

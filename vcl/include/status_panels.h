@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A status bar's panels, each toolkit's TStatusPanel in a list that is read
 // as Panels->Items[i], as forms use it.
 #pragma once

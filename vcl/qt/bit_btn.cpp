@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bit_btn.h"
 
 #include <QPushButton>
@@ -5,8 +6,9 @@
 namespace vcl {
 
 TBitBtn::TBitBtn(QWidget* parent, const TControlDescription& description)
-    : TControl(new QPushButton(QString::fromLatin1(description.Caption), parent),
-               description) {
+    : TControl(
+          new QPushButton(QString::fromLatin1(description.Caption), parent),
+          description) {
   QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked,
                    [this] {
                      // Copied first: the handler may change OnClick.

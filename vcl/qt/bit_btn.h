@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A push button whose click event is read at every click: while OnClick is
 // empty, a click calls nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A control of a form: a named widget placed as its description says.
 #pragma once
 

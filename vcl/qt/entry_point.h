@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting a window program: its command line handed to the toolkit, a
 // clear word where there is no display, then WinMain.
 #pragma once

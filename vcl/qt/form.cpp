@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "form.h"
 
 #include <QApplication>
@@ -6,9 +7,9 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "control_factory.h"
 #include "application.h"
 #include "bit_btn.h"
+#include "control_factory.h"
 #include "graphics.h"
 #include "memo.h"
 #include "status_bar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A form: a top-level window built from its description, whose controls and
 // event handlers are found by the names the description gives them.
 #pragma once
@@ -6,8 +7,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "form_controls.h"
 #include "control.h"
+#include "form_controls.h"
 
 namespace vcl {
 

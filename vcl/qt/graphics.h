@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours and fonts of form descriptions, as the platform shows them.
 #pragma once
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // A status bar docked to the bottom of its form, with text panels.
 #pragma once
 
 #include <QLabel>
 #include <memory>
 
-#include "status_panels.h"
 #include "control.h"
+#include "status_panels.h"
 
 namespace vcl {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: it makes the toolkit ready, creates the forms,
 // runs the message loop until the main form is closed, and handles waiting
 // messages on request.

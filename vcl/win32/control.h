@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A control of a form: a named child window created as its description says.
 #pragma once
 

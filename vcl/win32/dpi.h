@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dots per inch. Descriptions give every size at 96 DPI; a per-monitor aware
 // window scales them by the DPI of the monitor it is on.
 #pragma once

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "form.h"
 
 #include <algorithm>
 
-#include "control_factory.h"
 #include "application.h"
 #include "bit_btn.h"
+#include "control_factory.h"
 #include "dpi.h"
 #include "form_window_class.h"
 #include "graphics.h"
@@ -45,8 +46,7 @@ RECT BoundsOf(const TControlDescription& control, const RECT& client,
 }  // namespace
 
 TForm::TForm(const TFormDescription& description, const THandlerTable& handlers)
-    : TFormControls(description, handlers),
-      description_(description) {
+    : TFormControls(description, handlers), description_(description) {
   const std::string window_class =
       RegisterFormClass(description.Name, WindowProc);
   // WM_NCCREATE ties the window to this form; see WindowProc.

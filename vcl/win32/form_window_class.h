@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window class of a form, named as VCL names it: "T" and the form's
 // name (TSDIAppForm), so that other programs can find the window by class.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours and fonts of form descriptions, as GDI draws them.
 #pragma once
 

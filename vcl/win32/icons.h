@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's icon, which the form's window shows in its caption and the
 // task bar.
 #pragma once

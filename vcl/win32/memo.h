@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A multi-line edit with a fixed starting text. Tab leaves it, as in a
 // dialog, instead of typing a tab.
 #pragma once

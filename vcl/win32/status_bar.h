@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // A status bar docked to the bottom of its form, with text panels: the
 // parts of a common controls status bar.
 #pragma once
 
 #include <memory>
 
-#include "status_panels.h"
 #include "control.h"
+#include "status_panels.h"
 
 namespace vcl {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Request codes of the FTDI VCP driver's three private EEPROM requests, built
 // by the platform's device-control code rule:
 // device type << 16 | access << 14 | function << 2 | method.
@@ -22,20 +23,20 @@ constexpr std::uint32_t kFileAnyAccess = 0;
 
 // Read one word. In: the word index, 4 bytes little endian. Out: the word,
 // 2 bytes, low byte first.
-constexpr std::uint32_t IOCTL_FT_READ_EE = ftioctl::ControlCode(
-    ftioctl::kFileDeviceUnknown, 0x820, ftioctl::kMethodBuffered,
-    ftioctl::kFileAnyAccess);
+constexpr std::uint32_t IOCTL_FT_READ_EE =
+    ftioctl::ControlCode(ftioctl::kFileDeviceUnknown, 0x820,
+                         ftioctl::kMethodBuffered, ftioctl::kFileAnyAccess);
 
 // Write one word. In and out: the same 4 bytes, index (16 bits) then the
 // word, both little endian; nothing comes back.
-constexpr std::uint32_t IOCTL_FT_WRITE_EE = ftioctl::ControlCode(
-    ftioctl::kFileDeviceUnknown, 0x821, ftioctl::kMethodBuffered,
-    ftioctl::kFileAnyAccess);
+constexpr std::uint32_t IOCTL_FT_WRITE_EE =
+    ftioctl::ControlCode(ftioctl::kFileDeviceUnknown, 0x821,
+                         ftioctl::kMethodBuffered, ftioctl::kFileAnyAccess);
 
 // Erase the whole EEPROM. No buffers.
-constexpr std::uint32_t IOCTL_FT_ERASE_EE = ftioctl::ControlCode(
-    ftioctl::kFileDeviceUnknown, 0x822, ftioctl::kMethodBuffered,
-    ftioctl::kFileAnyAccess);
+constexpr std::uint32_t IOCTL_FT_ERASE_EE =
+    ftioctl::ControlCode(ftioctl::kFileDeviceUnknown, 0x822,
+                         ftioctl::kMethodBuffered, ftioctl::kFileAnyAccess);
 
 static_assert(IOCTL_FT_READ_EE == 0x222080);
 static_assert(IOCTL_FT_WRITE_EE == 0x222084);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ft_vcp_driver.h"
 
 #include <cstring>
@@ -64,9 +65,8 @@ std::uint16_t LittleEndian16(const std::uint8_t* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-DWORD ReadRequest(usbhost::UsbConnection& device, const void* in,
-                  DWORD in_size, void* out, DWORD out_size,
-                  DWORD* bytes_returned) {
+DWORD ReadRequest(usbhost::UsbConnection& device, const void* in, DWORD in_size,
+                  void* out, DWORD out_size, DWORD* bytes_returned) {
   if (!in || in_size != kFtReadEeInSize || !out ||
       out_size != kFtReadEeOutSize) {
     return ERROR_INVALID_PARAMETER;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FTDI VCP driver's part in DeviceIoControl: its three private EEPROM
 // requests become the chip's own vendor control requests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables of the process's open platform objects, by handle. Handle values
 // are never reused, so a stale handle fails instead of reaching another
 // object; each table starts its values elsewhere, so a handle of one kind is

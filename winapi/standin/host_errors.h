@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Translation of USB host outcomes into the platform's error codes: the one
 // place where they meet.
 #pragma once

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // CreateFileA, DeviceIoControl and CloseHandle over the installed USB host.
 #include <string>
 
-#include "win32_api.h"
 #include "ft_vcp_driver.h"
 #include "handle_table.h"
 #include "host_errors.h"
+#include "win32_api.h"
 
 namespace {
 
@@ -25,15 +26,13 @@ bool IsSupportedOpen(LPCSTR file_name, DWORD desired_access, DWORD share_mode,
                      DWORD flags, HANDLE template_file) {
   const DWORD read_write = GENERIC_READ | GENERIC_WRITE;
   return file_name && desired_access != 0 &&
-         (desired_access & ~read_write) == 0 && share_mode == 0 &&
-         !security && disposition == OPEN_EXISTING && flags == 0 &&
-         !template_file;
+         (desired_access & ~read_write) == 0 && share_mode == 0 && !security &&
+         disposition == OPEN_EXISTING && flags == 0 && !template_file;
 }
 
 }  // namespace
 
-HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess,
-                   DWORD dwShareMode,
+HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                    HANDLE hTemplateFile) {

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 // The SetupAPI calls that list device interfaces, over the installed USB
 // host. A device information set is a snapshot of one host device list.
 #include <cstddef>
 #include <cstring>
 #include <string>
 
-#include "win32_api.h"
-#include "usb_host.h"
 #include "handle_table.h"
+#include "usb_host.h"
+#include "win32_api.h"
 
 namespace {
 
@@ -83,11 +84,10 @@ HDEVINFO SetupDiGetClassDevsA(const GUID* ClassGuid, PCSTR Enumerator,
   return OpenSets().Add(std::move(set));
 }
 
-BOOL SetupDiEnumDeviceInterfaces(HDEVINFO DeviceInfoSet,
-                                 PSP_DEVINFO_DATA /*DeviceInfoData: no filter*/,
-                                 const GUID* InterfaceClassGuid,
-                                 DWORD MemberIndex,
-                                 PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData) {
+BOOL SetupDiEnumDeviceInterfaces(
+    HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA /*DeviceInfoData: no filter*/,
+    const GUID* InterfaceClassGuid, DWORD MemberIndex,
+    PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData) {
   const auto set = OpenSets().Find(DeviceInfoSet);
   if (!set) return Fail(ERROR_INVALID_HANDLE);
   if (!DeviceInterfaceData ||

@@ -1,4 +1,6 @@
-// wsprintfA and wvsprintfA, for the two shapes the reprogrammer formats: plain text and
+// SPDX-License-Identifier: MIT
+// wsprintfA and wvsprintfA, for the two shapes the reprogrammer formats: plain
+// text and
 // "%s" with one text.
 #include <cstdarg>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ft_e2_data.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,10 @@ TEST(FtE2DataTest, NewObjectHoldsZeroImageAndPath) {
 TEST(FtE2DataTest, BuildWithTheProgramStringsLaysOutTheHeader) {
   TFtE2Data data("");
   BuildPlain(data, "FTDI", kProduct, "");
-  EXPECT_EQ(Slice(data.Image, 0, 20),
-            (Bytes{0x00, 0x00, 0x03, 0x04, 0x01, 0x60, 0x00, 0x02, 0xA0, 0x2D,
-                   0x00, 0x00, 0x10, 0x01, 0x94, 0x0A, 0x9E, 0x32, 0xD0, 0x02}));
+  EXPECT_EQ(
+      Slice(data.Image, 0, 20),
+      (Bytes{0x00, 0x00, 0x03, 0x04, 0x01, 0x60, 0x00, 0x02, 0xA0, 0x2D,
+             0x00, 0x00, 0x10, 0x01, 0x94, 0x0A, 0x9E, 0x32, 0xD0, 0x02}));
   EXPECT_EQ(data.StringOffsets[0], 20);
   EXPECT_EQ(data.StringOffsets[1], 30);
   EXPECT_EQ(data.StringOffsets[2], 80);
@@ -53,8 +55,8 @@ TEST(FtE2DataTest, BuildWithTheProgramStringsLaysOutTheHeader) {
 struct LayoutCase {
   const char* name;
   std::string manufacturer, product, serial;
-  Bytes table;           // bytes 14-19
-  int prefix_at;         // -1: no prefix descriptor fits
+  Bytes table;                             // bytes 14-19
+  int prefix_at;                           // -1: no prefix descriptor fits
   Bytes tail_118_to_128_without_checksum;  // bytes 118-125
 };
 
@@ -63,8 +65,7 @@ class BuildLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(BuildLayoutTest, PlacesDescriptorsPrefixAndTerminator) {
   const LayoutCase& c = GetParam();
   TFtE2Data data("");
-  BuildPlain(data, c.manufacturer.c_str(), c.product.c_str(),
-             c.serial.c_str());
+  BuildPlain(data, c.manufacturer.c_str(), c.product.c_str(), c.serial.c_str());
   EXPECT_EQ(Slice(data.Image, 14, 20), c.table);
   int at = 20;
   for (const std::string* text : {&c.manufacturer, &c.product, &c.serial}) {
@@ -88,17 +89,29 @@ const std::string k16(16, 'A');
 INSTANTIATE_TEST_SUITE_P(
     EdgesOfTheStringArea, BuildLayoutTest,
     ::testing::Values(
-        LayoutCase{"NoCharacters", "", "", "",
-                   {0x94, 0x02, 0x96, 0x02, 0x98, 0x02}, 26,
+        LayoutCase{"NoCharacters",
+                   "",
+                   "",
+                   "",
+                   {0x94, 0x02, 0x96, 0x02, 0x98, 0x02},
+                   26,
                    Bytes{0, 0, 0, 0, 0, 0, 0x01, 0x00}},
         // The prefix ends exactly at 124; the terminator falls on 124-125,
         // which then take the constant 01 00.
-        LayoutCase{"FortyEight", k16, k16, k16,
-                   {0x94, 0x22, 0xB6, 0x22, 0xD8, 0x22}, 122,
+        LayoutCase{"FortyEight",
+                   k16,
+                   k16,
+                   k16,
+                   {0x94, 0x22, 0xB6, 0x22, 0xD8, 0x22},
+                   122,
                    Bytes{'A', 0, 'A', 0, 0x02, 0x03, 0x01, 0x00}},
         // The serial number ends exactly at 124: no prefix descriptor fits.
-        LayoutCase{"FortyNine", k16, k16, k16 + "B",
-                   {0x94, 0x22, 0xB6, 0x22, 0xD8, 0x24}, -1,
+        LayoutCase{"FortyNine",
+                   k16,
+                   k16,
+                   k16 + "B",
+                   {0x94, 0x22, 0xB6, 0x22, 0xD8, 0x24},
+                   -1,
                    Bytes{'A', 0, 'A', 0, 'B', 0, 0x01, 0x00}}),
     [](const auto& info) { return info.param.name; });
 
@@ -107,8 +120,8 @@ TEST(FtE2DataTest, BuildRefusesStringsThatOverrunTheStringArea) {
   BuildPlain(data, "FTDI", kProduct, "");
   const Bytes before(data.Image, data.Image + kImageSize);
   const std::string k17(17, 'A');
-  EXPECT_FALSE(data.Build(k16.c_str(), k17.c_str(), k17.c_str(), 0, 0, 0, 0,
-                          0, 0, 0));
+  EXPECT_FALSE(
+      data.Build(k16.c_str(), k17.c_str(), k17.c_str(), 0, 0, 0, 0, 0, 0, 0));
   const std::string huge(300, 'x');
   EXPECT_FALSE(data.Build(huge.c_str(), "", "", 0, 0, 0, 0, 0, 0, 0));
   EXPECT_EQ(Bytes(data.Image, data.Image + kImageSize), before);
@@ -208,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(
                          d.AppendPortNamePrefix(DescriptorOf("COM").data()));
                    }},
-        SetterCase{"SetTerminator", [](TFtE2Data& d) { d.SetTerminator(0xBEEF); }},
+        SetterCase{"SetTerminator",
+                   [](TFtE2Data& d) { d.SetTerminator(0xBEEF); }},
         SetterCase{"SetVendorId", [](TFtE2Data& d) { d.SetVendorId(0x1234); }},
         SetterCase{"SetProductId",
                    [](TFtE2Data& d) { d.SetProductId(0xEC70); }}),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing of the present interfaces: every path once, in bus order, the
 // failed list told apart from an empty one, and the mark of the converter a
 // run takes, checked against the converter a run then really opens. What it
@@ -73,22 +74,22 @@ TEST_P(InterfaceListingTest, ARunOpensTheRunTargetAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buses, InterfaceListingTest,
-    ::testing::Values(
-        ListingCase{"EmptyBus", {}, {}},
-        ListingCase{"FirstDefaultIsTheTarget",
-                    {{kMouse}, {kFirst}, {kReprogrammed}, {kSecond}},
-                    {{kMouse, InterfaceRole::Other},
-                     {kFirst, InterfaceRole::RunTarget},
-                     {kReprogrammed, InterfaceRole::Other},
-                     {kSecond, InterfaceRole::LaterDefault}}},
-        ListingCase{"NoDefaultConverter",
-                    {{kMouse}, {kReprogrammed}},
-                    {{kMouse, InterfaceRole::Other},
-                     {kReprogrammed, InterfaceRole::Other}}},
-        ListingCase{"IdsAnywhereInThePathCount",
-                    {{kSwappedIds}},
-                    {{kSwappedIds, InterfaceRole::RunTarget}}},
-        ListingCase{"NoListCanBeMade", {{kFirst}}, {}, true}),
+    ::testing::Values(ListingCase{"EmptyBus", {}, {}},
+                      ListingCase{
+                          "FirstDefaultIsTheTarget",
+                          {{kMouse}, {kFirst}, {kReprogrammed}, {kSecond}},
+                          {{kMouse, InterfaceRole::Other},
+                           {kFirst, InterfaceRole::RunTarget},
+                           {kReprogrammed, InterfaceRole::Other},
+                           {kSecond, InterfaceRole::LaterDefault}}},
+                      ListingCase{"NoDefaultConverter",
+                                  {{kMouse}, {kReprogrammed}},
+                                  {{kMouse, InterfaceRole::Other},
+                                   {kReprogrammed, InterfaceRole::Other}}},
+                      ListingCase{"IdsAnywhereInThePathCount",
+                                  {{kSwappedIds}},
+                                  {{kSwappedIds, InterfaceRole::RunTarget}}},
+                      ListingCase{"NoListCanBeMade", {{kFirst}}, {}, true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

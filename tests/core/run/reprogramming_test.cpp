@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reprogramming.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,6 @@
 
 namespace {
 
-using virtual_converter::Eeprom;
-using virtual_converter::EmulatedFtChip;
-using virtual_converter::RequestKind;
-using virtual_converter::VirtualBus;
 using reprogram_run::ErasedWords;
 using reprogram_run::ExpectedWords;
 using reprogram_run::FactoryWords;
@@ -38,6 +35,10 @@ using reprogram_run::Recorded;
 using reprogram_run::Request;
 using reprogram_run::RunReprogram;
 using reprogram_run::RunRequests;
+using virtual_converter::Eeprom;
+using virtual_converter::EmulatedFtChip;
+using virtual_converter::RequestKind;
+using virtual_converter::VirtualBus;
 
 // Device paths as the platform lists them.
 std::string UsbPath(const std::string& ids, const std::string& instance) {
@@ -95,7 +96,8 @@ Fault NoFault() {
 }
 
 Fault Reject(RequestKind kind, int nth) {
-  return [=](VirtualBus&, EmulatedFtChip& chip) { chip.FailRequest(kind, nth); };
+  return
+      [=](VirtualBus&, EmulatedFtChip& chip) { chip.FailRequest(kind, nth); };
 }
 
 std::vector<RunCase> RunCases() {
@@ -106,7 +108,12 @@ std::vector<RunCase> RunCases() {
        RunRequests(kThroughErase), FactoryWords(), 1, true},
       {"HeldOpenByAnotherProgram",
        [](VirtualBus& bus, EmulatedFtChip&) { bus.HoldOpen(kConverter); },
-       kOpenText, false, {}, FactoryWords(), 0, true},
+       kOpenText,
+       false,
+       {},
+       FactoryWords(),
+       0,
+       true},
       // The device answers exactly the run's requests and goes right after
       // the last one: the run must need no more than these.
       {"UnpluggedJustAfterTheLastRequest",
@@ -159,8 +166,8 @@ std::vector<RunCase> RunCases() {
                      [=](VirtualBus& bus, EmulatedFtChip&) {
                        bus.UnplugAfter(kConverter, answered);
                      },
-                     kWriteText, false,
-                     RunRequests(answered), afterwards, 1, false});
+                     kWriteText, false, RunRequests(answered), afterwards, 1,
+                     false});
   }
   return cases;
 }
@@ -228,15 +235,21 @@ std::vector<BusCase> BusCases() {
       // One character more than a device path may have: a shortened path
       // could name another device, so it is not taken.
       {"ConverterPathTooLong", {{ConverterPathOfLength(256)}}, -1, kFindText},
-      {"LongestConverterPath", {{ConverterPathOfLength(255)}}, 0,
+      {"LongestConverterPath",
+       {{ConverterPathOfLength(255)}},
+       0,
        kReprogrammedText},
-      {"OtherDeviceBeforeTheConverter", {{kMouse}, {kConverter}}, 1,
+      {"OtherDeviceBeforeTheConverter",
+       {{kMouse}, {kConverter}},
+       1,
        kReprogrammedText},
       {"PartialMatchesBeforeTheConverter",
        {{kVendorOnly}, {kProductOnly}, {kConverter}, {kMouse}},
        2,
        kReprogrammedText},
-      {"TwoConverters", {{kConverter}, {kSecondConverter}}, 0,
+      {"TwoConverters",
+       {{kConverter}, {kSecondConverter}},
+       0,
        kReprogrammedText},
       {"TwoConvertersAfterOtherDevices",
        {{kMouse}, {kSecondConverter}, {kAlreadyReprogrammed}, {kConverter}},
@@ -290,8 +303,7 @@ struct RepeatCase {
 void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
 
 class ReprogramRepeatTest : public ReprogramTest,
-                            public ::testing::WithParamInterface<RepeatCase> {
-};
+                            public ::testing::WithParamInterface<RepeatCase> {};
 
 TEST_P(ReprogramRepeatTest, SecondRunOnTheSameConverterSucceeds) {
   const RepeatCase& c = GetParam();
@@ -329,12 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
                    kWriteText, nullptr},
         RepeatCase{"ReadBackFailed", Reject(RequestKind::ReadWord, 64),
                    kWriteText, nullptr},
-        RepeatCase{"HeldOpen",
-                   [](VirtualBus& bus, EmulatedFtChip&) {
-                     bus.HoldOpen(kConverter);
-                   },
-                   kOpenText,
-                   [](VirtualBus& bus) { bus.HoldOpen(kConverter, false); }}),
+        RepeatCase{
+            "HeldOpen",
+            [](VirtualBus& bus, EmulatedFtChip&) { bus.HoldOpen(kConverter); },
+            kOpenText,
+            [](VirtualBus& bus) { bus.HoldOpen(kConverter, false); }}),
     [](const auto& info) { return info.param.name; });
 
 // A real converter comes back under its new identity after reprogramming;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ft_usb_dev.h"
 
 #include <gtest/gtest.h>
@@ -114,8 +115,8 @@ TEST_F(FtUsbDevTest, IoControlPassesTheDriverAnswerThrough) {
   std::uint8_t index[4] = {7, 0, 0, 0};
   std::uint8_t word[2] = {0, 0};
   DWORD returned = 99;
-  EXPECT_TRUE(dev.IoControl(IOCTL_FT_READ_EE, index, 4, word, 2, &returned,
-                            nullptr));
+  EXPECT_TRUE(
+      dev.IoControl(IOCTL_FT_READ_EE, index, 4, word, 2, &returned, nullptr));
   EXPECT_EQ(returned, 2u);
   EXPECT_EQ(word[0], 0xFF);
   EXPECT_EQ(word[1], 0xFF);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ft_usb_view.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,10 @@ using interface_walk::SelectedPath;
 using interface_walk::Walk;
 using virtual_converter::VirtualBus;
 
-constexpr GUID kOtherClass = {
-    0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xEE}};
+constexpr GUID kOtherClass = {0xA5DCBF10,
+                              0x6530,
+                              0x11D2,
+                              {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xEE}};
 
 // A bus of its own for one case of a table, installed while it lives.
 struct InstalledBus {

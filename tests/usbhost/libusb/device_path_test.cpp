@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How real USB devices are named: the paths the host lists and the device
 // nodes it opens.
 #include "device_path.h"

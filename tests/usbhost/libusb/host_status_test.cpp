@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libusb's error codes and the errno values of opening and locking a device
 // node, as the USB host's outcomes.
 #include "host_status.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real host on whatever this machine has (often nothing at all): what
 // can be checked without a device. The host with emulated devices is tested
 // under umockdev.

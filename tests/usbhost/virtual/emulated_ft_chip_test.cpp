@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "emulated_ft_chip.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@ namespace {
 
 using usbhost::SetupPacket;
 using usbhost::Status;
-using virtual_converter::EmulatedFtChip;
 using virtual_converter::Eeprom;
+using virtual_converter::EmulatedFtChip;
 using virtual_converter::kEepromWords;
 using virtual_converter::RequestKind;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host conformance suite over the virtual bus, in process.
 #include <cstdint>
 #include <memory>

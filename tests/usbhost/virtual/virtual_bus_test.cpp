@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "virtual_bus.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,7 @@ std::unique_ptr<UsbConnection> OpenOk(VirtualBus& bus,
   return std::move(opened.connection);
 }
 
-void ExpectOpenFails(VirtualBus& bus, const std::string& path,
-                     Status status) {
+void ExpectOpenFails(VirtualBus& bus, const std::string& path, Status status) {
   const usbhost::OpenResult opened = bus.Open(path);
   EXPECT_EQ(opened.status, status) << path;
   EXPECT_EQ(opened.connection, nullptr) << path;
@@ -103,8 +103,7 @@ TEST(VirtualBus, UnplugRemovesTheDeviceAndCutsItsConnection) {
   EXPECT_EQ(Present(bus), (Paths{"a", "c", "b"}));
   auto new_connection = OpenOk(bus, "b");
   ASSERT_NE(new_connection, nullptr);
-  EXPECT_EQ(WriteWord(*old_connection, 1, 0x0BAD).status,
-            Status::Disconnected);
+  EXPECT_EQ(WriteWord(*old_connection, 1, 0x0BAD).status, Status::Disconnected);
   EXPECT_EQ(WriteWord(*new_connection, 1, 0x600D).status, Status::Ok);
   EXPECT_EQ(new_chip->Requests().size(), 1u);
   EXPECT_EQ(new_chip->Contents()[1], 0x600D);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "emulated_ft_chip.h"
 #include "ft_vcp_ioctl.h"
 #include "support/virtual_bus_fixture.h"
 #include "usb_host.h"
-#include "emulated_ft_chip.h"
 #include "win32_api.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using virtual_converter::EmulatedFtChip;
 using virtual_converter::Eeprom;
+using virtual_converter::EmulatedFtChip;
 using virtual_converter::RequestKind;
 
 constexpr char kPath[] = "\\\\?\\usb#vid_0403&pid_6001#5&1a2b3c&0&2#{guid}";
@@ -154,26 +155,51 @@ const auto kNoChange = [](Eeprom&) {};
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, VcpTranslationTest,
-    ::testing::Values(
-        TranslationCase{"ReadWord5", IOCTL_FT_READ_EE, {0x05, 0, 0, 0}, 2,
-                        {0xC0, 0x90, 0, 5, 2}, RequestKind::ReadWord,
-                        {0x05, 0xC3}, 2, kNoChange},
-        TranslationCase{"ReadLastWord", IOCTL_FT_READ_EE, {0x3F, 0, 0, 0}, 2,
-                        {0xC0, 0x90, 0, 63, 2}, RequestKind::ReadWord,
-                        {0x3F, 0xC3}, 2, kNoChange},
-        TranslationCase{"WriteWord2", IOCTL_FT_WRITE_EE,
-                        {0x02, 0x00, 0x70, 0xEC}, 4,
-                        {0x40, 0x91, 0xEC70, 2, 0}, RequestKind::WriteWord,
-                        {0x02, 0x00, 0x70, 0xEC}, 0,
-                        [](Eeprom& e) { e[2] = 0xEC70; }},
-        TranslationCase{"WriteLastWord", IOCTL_FT_WRITE_EE,
-                        {0x3F, 0x00, 0x34, 0x12}, 4,
-                        {0x40, 0x91, 0x1234, 63, 0}, RequestKind::WriteWord,
-                        {0x3F, 0x00, 0x34, 0x12}, 0,
-                        [](Eeprom& e) { e[63] = 0x1234; }},
-        TranslationCase{"Erase", IOCTL_FT_ERASE_EE, {}, 0,
-                        {0x40, 0x92, 0, 0, 0}, RequestKind::Erase, {}, 0,
-                        [](Eeprom& e) { e.fill(0xFFFF); }}),
+    ::testing::Values(TranslationCase{"ReadWord5",
+                                      IOCTL_FT_READ_EE,
+                                      {0x05, 0, 0, 0},
+                                      2,
+                                      {0xC0, 0x90, 0, 5, 2},
+                                      RequestKind::ReadWord,
+                                      {0x05, 0xC3},
+                                      2,
+                                      kNoChange},
+                      TranslationCase{"ReadLastWord",
+                                      IOCTL_FT_READ_EE,
+                                      {0x3F, 0, 0, 0},
+                                      2,
+                                      {0xC0, 0x90, 0, 63, 2},
+                                      RequestKind::ReadWord,
+                                      {0x3F, 0xC3},
+                                      2,
+                                      kNoChange},
+                      TranslationCase{"WriteWord2",
+                                      IOCTL_FT_WRITE_EE,
+                                      {0x02, 0x00, 0x70, 0xEC},
+                                      4,
+                                      {0x40, 0x91, 0xEC70, 2, 0},
+                                      RequestKind::WriteWord,
+                                      {0x02, 0x00, 0x70, 0xEC},
+                                      0,
+                                      [](Eeprom& e) { e[2] = 0xEC70; }},
+                      TranslationCase{"WriteLastWord",
+                                      IOCTL_FT_WRITE_EE,
+                                      {0x3F, 0x00, 0x34, 0x12},
+                                      4,
+                                      {0x40, 0x91, 0x1234, 63, 0},
+                                      RequestKind::WriteWord,
+                                      {0x3F, 0x00, 0x34, 0x12},
+                                      0,
+                                      [](Eeprom& e) { e[63] = 0x1234; }},
+                      TranslationCase{"Erase",
+                                      IOCTL_FT_ERASE_EE,
+                                      {},
+                                      0,
+                                      {0x40, 0x92, 0, 0, 0},
+                                      RequestKind::Erase,
+                                      {},
+                                      0,
+                                      [](Eeprom& e) { e.fill(0xFFFF); }}),
     [](const auto& info) { return info.param.name; });
 
 // Indexes past the chip's 64 words still fit in 16 bits: the driver passes
@@ -227,22 +253,23 @@ struct BadCall {
 
 // Well-formed calls to change one thing in.
 BadCall Read(const char* name, const std::function<void(BadCall&)>& change) {
-  BadCall c{name, IOCTL_FT_READ_EE, true, {1, 0, 0, 0}, 4, true, 2, true,
+  BadCall c{name,  IOCTL_FT_READ_EE,       true, {1, 0, 0, 0}, 4, true, 2, true,
             false, ERROR_INVALID_PARAMETER};
   change(c);
   return c;
 }
 
 BadCall Write(const char* name, const std::function<void(BadCall&)>& change) {
-  BadCall c{name, IOCTL_FT_WRITE_EE, true, {2, 0, 0x70, 0xEC}, 4, true, 4,
-            true, false, ERROR_INVALID_PARAMETER};
+  BadCall c{
+      name,  IOCTL_FT_WRITE_EE,      true, {2, 0, 0x70, 0xEC}, 4, true, 4, true,
+      false, ERROR_INVALID_PARAMETER};
   change(c);
   return c;
 }
 
 BadCall Erase(const char* name, const std::function<void(BadCall&)>& change) {
-  BadCall c{name, IOCTL_FT_ERASE_EE, false, {}, 0, false, 0, true, false,
-            ERROR_INVALID_PARAMETER};
+  BadCall c{name,  IOCTL_FT_ERASE_EE,      false, {}, 0, false, 0, true,
+            false, ERROR_INVALID_PARAMETER};
   change(c);
   return c;
 }
@@ -275,9 +302,18 @@ TEST_F(VcpDriverTest, BadCallsFailBeforeReachingTheChipOrTouchingMemory) {
       Read("OutSize4", [](BadCall& c) { c.out_size = 4; }),
       Read("NullBytesReturned", [](BadCall& c) { c.returned_given = false; }),
       Read("Overlapped", [](BadCall& c) { c.overlapped = true; }),
-      Read("Index10000", [](BadCall& c) { c.in = {0, 0, 1, 0}; }),
-      Read("IndexTopByteOnly", [](BadCall& c) { c.in = {1, 0, 0, 1}; }),
-      Read("IndexAllOnes", [](BadCall& c) { c.in = {0xFF, 0xFF, 0xFF, 0xFF}; }),
+      Read("Index10000",
+           [](BadCall& c) {
+             c.in = {0, 0, 1, 0};
+           }),
+      Read("IndexTopByteOnly",
+           [](BadCall& c) {
+             c.in = {1, 0, 0, 1};
+           }),
+      Read("IndexAllOnes",
+           [](BadCall& c) {
+             c.in = {0xFF, 0xFF, 0xFF, 0xFF};
+           }),
       Write("NullIn", [](BadCall& c) { c.in_given = false; }),
       Write("NullOut", [](BadCall& c) { c.out_given = false; }),
       Write("InSize0", [](BadCall& c) { c.in_size = 0; }),
@@ -289,16 +325,18 @@ TEST_F(VcpDriverTest, BadCallsFailBeforeReachingTheChipOrTouchingMemory) {
       Write("OutSize5", [](BadCall& c) { c.out_size = 5; }),
       Write("NullBytesReturned", [](BadCall& c) { c.returned_given = false; }),
       Write("Overlapped", [](BadCall& c) { c.overlapped = true; }),
-      Erase("InSize4", [](BadCall& c) {
-        c.in_given = true;
-        c.in = {0, 0, 0, 0};
-        c.in_size = 4;
-      }),
+      Erase("InSize4",
+            [](BadCall& c) {
+              c.in_given = true;
+              c.in = {0, 0, 0, 0};
+              c.in_size = 4;
+            }),
       Erase("NullInSize4", [](BadCall& c) { c.in_size = 4; }),
-      Erase("OutSize2", [](BadCall& c) {
-        c.out_given = true;
-        c.out_size = 2;
-      }),
+      Erase("OutSize2",
+            [](BadCall& c) {
+              c.out_given = true;
+              c.out_size = 2;
+            }),
       Erase("NullOutSize2", [](BadCall& c) { c.out_size = 2; }),
       Erase("NullBytesReturned", [](BadCall& c) { c.returned_given = false; }),
       Erase("Overlapped", [](BadCall& c) { c.overlapped = true; }),
@@ -315,11 +353,11 @@ TEST_F(VcpDriverTest, BadCallsFailBeforeReachingTheChipOrTouchingMemory) {
     const Bytes in_before = in.raw();
     const Bytes out_before = out.raw();
     SetLastError(0xDEADBEEF);
-    EXPECT_FALSE(DeviceIoControl(
-        handle_, c.code, c.in_given ? in.data() : nullptr, c.in_size,
-        c.out_given ? out.data() : nullptr, c.out_size,
-        c.returned_given ? returned.get() : nullptr,
-        c.overlapped ? &overlapped : nullptr));
+    EXPECT_FALSE(DeviceIoControl(handle_, c.code,
+                                 c.in_given ? in.data() : nullptr, c.in_size,
+                                 c.out_given ? out.data() : nullptr, c.out_size,
+                                 c.returned_given ? returned.get() : nullptr,
+                                 c.overlapped ? &overlapped : nullptr));
     EXPECT_EQ(GetLastError(), c.error);
     EXPECT_TRUE(chip_->Requests().empty());
     EXPECT_EQ(in.raw(), in_before);
@@ -339,7 +377,10 @@ TEST_F(VcpDriverTest, RefusedChipRequestIsAGeneralFailure) {
   };
   const Case cases[] = {
       {"Read", RequestKind::ReadWord, IOCTL_FT_READ_EE, {7, 0, 0, 0}, 2},
-      {"Write", RequestKind::WriteWord, IOCTL_FT_WRITE_EE, {7, 0, 0x70, 0xEC},
+      {"Write",
+       RequestKind::WriteWord,
+       IOCTL_FT_WRITE_EE,
+       {7, 0, 0x70, 0xEC},
        4},
       {"Erase", RequestKind::Erase, IOCTL_FT_ERASE_EE, {}, 0},
   };

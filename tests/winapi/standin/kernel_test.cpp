@@ -1,5 +1,4 @@
-#include "win32_api.h"
-
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "support/virtual_bus_fixture.h"
 #include "usb_host.h"
 #include "virtual_bus.h"
+#include "win32_api.h"
 
 namespace {
 
@@ -228,9 +228,9 @@ TEST_F(KernelTest, IoControlOnAnythingButAnOpenHandleReachesNoChip) {
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
   const auto open_value = reinterpret_cast<std::uintptr_t>(open);
   // A live handle of another kind is no device handle.
-  const HDEVINFO set = SetupDiGetClassDevsA(
-      &GUID_DEVINTERFACE_USB_DEVICE, nullptr, nullptr,
-      DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+  const HDEVINFO set =
+      SetupDiGetClassDevsA(&GUID_DEVINTERFACE_USB_DEVICE, nullptr, nullptr,
+                           DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
   ASSERT_NE(set, INVALID_HANDLE_VALUE);
   const Case cases[] = {
       {"DeviceInfoSet", set},
@@ -399,7 +399,8 @@ TEST(KernelHostErrorsTest, TransferFailuresOfTheHostMapToTheirCodes) {
   };
   const Case cases[] = {
       {"Stall", {usbhost::Status::Stall, 0}, ERROR_GEN_FAILURE},
-      {"Disconnected", {usbhost::Status::Disconnected, 0},
+      {"Disconnected",
+       {usbhost::Status::Disconnected, 0},
        ERROR_DEVICE_NOT_CONNECTED},
       {"Timeout", {usbhost::Status::Timeout, 0}, ERROR_SEM_TIMEOUT},
       {"IoError", {usbhost::Status::IoError, 0}, ERROR_GEN_FAILURE},

@@ -1,5 +1,4 @@
-#include "win32_api.h"
-
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,6 +9,7 @@
 
 #include "reprogramming.h"
 #include "support/virtual_bus_fixture.h"
+#include "win32_api.h"
 
 namespace {
 
@@ -24,8 +24,10 @@ constexpr DWORD kUntouched = 0xDEADBEEF;
 
 // Differs from the USB class only in its last byte, so a comparison of part
 // of the GUID would take it for the USB class.
-constexpr GUID kOtherClass = {
-    0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xEE}};
+constexpr GUID kOtherClass = {0xA5DCBF10,
+                              0x6530,
+                              0x11D2,
+                              {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xEE}};
 
 std::string PathNo(int n) {
   return "\\\\?\\usb#vid_0403&pid_6001#5&1a2b3c&0&" + std::to_string(n) +
@@ -59,9 +61,7 @@ SP_DEVICE_INTERFACE_DATA NewRecord() {
 }
 
 // ERROR_SUCCESS when the call succeeded, otherwise the error it left.
-DWORD Outcome(BOOL result) {
-  return result ? ERROR_SUCCESS : GetLastError();
-}
+DWORD Outcome(BOOL result) { return result ? ERROR_SUCCESS : GetLastError(); }
 
 DWORD EnumAt(HDEVINFO set, DWORD index, SP_DEVICE_INTERFACE_DATA& record,
              const GUID* guid = &GUID_DEVINTERFACE_USB_DEVICE) {
@@ -102,7 +102,8 @@ class DetailBuffer {
 
   // The text at the path's place, up to its terminator within the room.
   std::string Path() const {
-    const char* path = reinterpret_cast<const char*>(bytes_.data()) + kPathOffset;
+    const char* path =
+        reinterpret_cast<const char*>(bytes_.data()) + kPathOffset;
     return std::string(path, strnlen(path, size_ - kPathOffset));
   }
   bool TerminatedAt(std::size_t length) const {
@@ -255,8 +256,7 @@ TEST_F(SetupApiTest, GetClassDevsRefusesEveryOtherForm) {
       {"NullClass", nullptr, nullptr, kPresentInterfaces,
        ERROR_INVALID_PARAMETER},
       {"Enumerator", usb, "USB", kPresentInterfaces, ERROR_INVALID_PARAMETER},
-      {"EmptyEnumerator", usb, "", kPresentInterfaces,
-       ERROR_INVALID_PARAMETER},
+      {"EmptyEnumerator", usb, "", kPresentInterfaces, ERROR_INVALID_PARAMETER},
   };
   bus_.Plug(PathNo(1));
   for (const Case& c : cases) {
@@ -315,15 +315,14 @@ TEST_F(SetupApiTest, EnumRefusesAMissingOrMissizedRecord) {
                      DWORD{sizeof(SP_DEVICE_INTERFACE_DATA) + 1}}) {
     SP_DEVICE_INTERFACE_DATA record{};
     record.cbSize = size;
-    EXPECT_EQ(EnumAt(set.get(), 0, record), ERROR_INVALID_USER_BUFFER)
-        << size;
+    EXPECT_EQ(EnumAt(set.get(), 0, record), ERROR_INVALID_USER_BUFFER) << size;
   }
 }
 
 TEST_F(SetupApiTest, DetailInTwoCallsGivesTheWholeTerminatedPath) {
-  const std::vector<std::string> paths = {
-      "u", PathNo(7), std::string(255, 'p'), std::string(256, 'q'),
-      std::string(3000, 'r')};
+  const std::vector<std::string> paths = {"u", PathNo(7), std::string(255, 'p'),
+                                          std::string(256, 'q'),
+                                          std::string(3000, 'r')};
   for (const std::string& path : paths) bus_.Plug(path);
   ScopedSet set(OpenSet());
   for (DWORD index = 0; index < paths.size(); ++index) {
@@ -339,17 +338,17 @@ TEST_F(SetupApiTest, DetailInTwoCallsGivesTheWholeTerminatedPath) {
 
     // Exactly the size asked for is enough.
     DetailBuffer exact(required);
-    EXPECT_EQ(DetailOf(set.get(), &record, exact.record(), exact.size(),
-                       &required),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        DetailOf(set.get(), &record, exact.record(), exact.size(), &required),
+        ERROR_SUCCESS);
     EXPECT_EQ(exact.Path(), path);
     EXPECT_TRUE(exact.TerminatedAt(path.size()));
     EXPECT_TRUE(exact.GuardIntact());
 
     DetailBuffer roomy(required + 40);
-    EXPECT_EQ(DetailOf(set.get(), &record, roomy.record(), roomy.size(),
-                       &required),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        DetailOf(set.get(), &record, roomy.record(), roomy.size(), &required),
+        ERROR_SUCCESS);
     EXPECT_EQ(roomy.Path(), path);
     EXPECT_TRUE(roomy.GuardIntact());
   }
@@ -368,9 +367,9 @@ TEST_F(SetupApiTest, DetailRefusesABufferTooSmallWithoutWritingPastIt) {
     SCOPED_TRACE(size);
     DetailBuffer detail(size);
     DWORD required = 0;
-    EXPECT_EQ(DetailOf(set.get(), &record, detail.record(), detail.size(),
-                       &required),
-              ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(
+        DetailOf(set.get(), &record, detail.record(), detail.size(), &required),
+        ERROR_INSUFFICIENT_BUFFER);
     EXPECT_TRUE(detail.GuardIntact());
     EXPECT_EQ(required, needed);
   }
@@ -388,9 +387,9 @@ TEST_F(SetupApiTest, DetailRefusesABufferWhoseRecordHasAnotherSize) {
     SCOPED_TRACE(cb_size);
     DetailBuffer detail(needed);
     detail.record()->cbSize = cb_size;
-    EXPECT_EQ(DetailOf(set.get(), &record, detail.record(), detail.size(),
-                       nullptr),
-              ERROR_INVALID_USER_BUFFER);
+    EXPECT_EQ(
+        DetailOf(set.get(), &record, detail.record(), detail.size(), nullptr),
+        ERROR_INVALID_USER_BUFFER);
     EXPECT_TRUE(detail.PathAreaUntouched());
     EXPECT_TRUE(detail.GuardIntact());
   }
@@ -410,9 +409,9 @@ TEST_F(SetupApiTest, DetailRefusesRecordsThisSetDidNotFill) {
     const char* name;
     SP_DEVICE_INTERFACE_DATA* record;
   };
-  for (const Case& c : {Case{"NullRecord", nullptr},
-                        Case{"NeverFilled", &never_filled},
-                        Case{"PastThisSetsEnd", &from_large}}) {
+  for (const Case& c :
+       {Case{"NullRecord", nullptr}, Case{"NeverFilled", &never_filled},
+        Case{"PastThisSetsEnd", &from_large}}) {
     SCOPED_TRACE(c.name);
     DWORD required = 77;
     EXPECT_EQ(DetailOf(small.get(), c.record, nullptr, 0, &required),
@@ -518,14 +517,13 @@ TEST(WsprintfTest, FormatsTextPercentAndStrings) {
       {"Empty", [](char* b) { return wsprintfA(b, ""); }, ""},
       {"Percent", [](char* b) { return wsprintfA(b, "100%% done %%"); },
        "100% done %"},
-      {"String", [](char* b) { return wsprintfA(b, "[%s]", "abc"); },
-       "[abc]"},
+      {"String", [](char* b) { return wsprintfA(b, "[%s]", "abc"); }, "[abc]"},
       {"EmptyString", [](char* b) { return wsprintfA(b, "%s", ""); }, ""},
-      {"TwoStrings",
-       [](char* b) { return wsprintfA(b, "a%sb%sc", "X", "YZ"); }, "aXbYZc"},
+      {"TwoStrings", [](char* b) { return wsprintfA(b, "a%sb%sc", "X", "YZ"); },
+       "aXbYZc"},
       // An argument's own percent signs are text, not conversions.
-      {"PercentInArgument", [](char* b) { return wsprintfA(b, "%s!", "5%s%%"); },
-       "5%s%%!"},
+      {"PercentInArgument",
+       [](char* b) { return wsprintfA(b, "%s!", "5%s%%"); }, "5%s%%!"},
       {"UnknownConversionEndsText",
        [](char* b) { return wsprintfA(b, "ab%dcd", 7); }, "ab"},
       {"LonePercentAtEnd", [](char* b) { return wsprintfA(b, "ab%"); }, "ab"},
@@ -542,10 +540,9 @@ TEST(WsprintfTest, FormatsTextPercentAndStrings) {
 
 TEST(WsprintfTest, TheProgramsTwoShapes) {
   // A message as the whole format, and "%s" with a message.
-  for (const char* text :
-       {lumovar::kFailedToFind, lumovar::kFailedToOpen, lumovar::kPrefixTooLong,
-        lumovar::kFailedToErase, lumovar::kFailedToWrite,
-        lumovar::kReprogrammed}) {
+  for (const char* text : {lumovar::kFailedToFind, lumovar::kFailedToOpen,
+                           lumovar::kPrefixTooLong, lumovar::kFailedToErase,
+                           lumovar::kFailedToWrite, lumovar::kReprogrammed}) {
     SCOPED_TRACE(text);
     FormatBuffer plain;
     EXPECT_EQ(wsprintfA(plain.bytes, text), static_cast<int>(strlen(text)));

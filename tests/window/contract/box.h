@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rectangle by its corner and size, comparable in assertions.
 #pragma once
 

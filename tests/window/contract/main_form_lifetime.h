@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's form, created as WinMain creates it, and destroyed again.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window contract needs of a toolkit: the few things that each
 // toolkit does or reads its own way. The contract itself creates and
 // destroys the program's form (SDIAppForm) through the unit Main.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's behaviour on either toolkit, stated once: each toolkit's test
 // program runs these through its own adapter. No converter is present.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window programs started with no display to show a window on: one
 // line that says so and what to run instead, and exit status 1.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window really shows, read off the built widgets.
 #include <QFontInfo>
 #include <QIcon>
@@ -85,8 +86,9 @@ TEST_F(FormLayoutTest, ButtonAndMemoShowTheirTexts) {
       EXPECT_TRUE(lines[i].startsWith("  ")) << i;
     }
   }
-  EXPECT_EQ(lines[1],
-            "  This program tries to reprogram the FTDI default USB PID 0x6001");
+  EXPECT_EQ(
+      lines[1],
+      "  This program tries to reprogram the FTDI default USB PID 0x6001");
   EXPECT_TRUE(lines[8].startsWith("  'MProg' Utility (http"));
   EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's window, built as the program builds it, over a virtual bus.
 #pragma once
 
@@ -13,7 +14,8 @@
 #include "support/virtual_bus_fixture.h"
 
 constexpr char kConverterPath[] =
-    "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+    "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-"
+    "00c04fb951ed}";
 
 class MainWindowTest : public VirtualBusTest {
  protected:

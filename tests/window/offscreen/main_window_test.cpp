@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window over a virtual bus: converters present, absent, plugged in
 // later or failing, and what each run leaves.
 #include <QPlainTextEdit>

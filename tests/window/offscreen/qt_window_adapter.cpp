@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt_window_adapter.h"
 
 #include <gtest/gtest.h>

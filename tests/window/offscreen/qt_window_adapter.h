@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window contract's adapter over the Qt toolkit: the program's form
 // driven and read through its widgets, in process.
 #pragma once

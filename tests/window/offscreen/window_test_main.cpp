@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window tests share one toolkit application on the offscreen platform,
 // so that they run without a display.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs PROGRAM on a private Xvfb display with no window manager, and checks
 # its real window as a user would meet it: one window with the right title
 # and client size, a picture of it, and a clean exit when it is closed the

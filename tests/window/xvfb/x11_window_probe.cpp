@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x11_window_probe: finds, measures, photographs and closes a program's
 // top-level window on an X display, doing what a user and a window manager
 // would, so that a script can test the real window without either.
@@ -14,22 +15,24 @@
 
 // Qt first: Xlib's headers define macros (Status, None, ...) that clash
 // with names in Qt's.
+// clang-format off
 #include <QImage>
 #include <QString>
+// clang-format on
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <signal.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,7 +48,8 @@ constexpr auto kPollInterval = std::chrono::milliseconds(100);
 int ReportXError(Display* display, XErrorEvent* error) {
   char text[256];
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "x11_window_probe: X error: %s (request %d, resource 0x%lx)\n",
+  std::fprintf(stderr,
+               "x11_window_probe: X error: %s (request %d, resource 0x%lx)\n",
                text, error->request_code, error->resourceid);
   std::exit(1);
 }
@@ -113,8 +117,8 @@ bool TitleMatches(Display* display, Window window, const std::string& title) {
       matches = count > 0 && title == list[0];
       XFreeStringList(list);
     } else {
-      matches = title == std::string(reinterpret_cast<char*>(text.value),
-                                     text.nitems);
+      matches = title ==
+                std::string(reinterpret_cast<char*>(text.value), text.nitems);
     }
     XFree(text.value);
   }
@@ -123,7 +127,8 @@ bool TitleMatches(Display* display, Window window, const std::string& title) {
 
 // Mapped children of the root window with this title. With no window
 // manager nothing is reparented, so the program's windows are exactly these.
-std::vector<Window> MappedTopLevels(Display* display, const std::string& title) {
+std::vector<Window> MappedTopLevels(Display* display,
+                                    const std::string& title) {
   std::vector<Window> found;
   Window root_return = 0, parent = 0;
   Window* children = nullptr;
@@ -200,9 +205,10 @@ int WaitWindow(int argc, char** argv) {
       return 1;
     }
     if (Clock::now() >= deadline) {
-      std::fprintf(stderr,
-                   "x11_window_probe: no mapped window titled '%s' within %ld ms\n",
-                   title.c_str(), *timeout_ms);
+      std::fprintf(
+          stderr,
+          "x11_window_probe: no mapped window titled '%s' within %ld ms\n",
+          title.c_str(), *timeout_ms);
       return 1;
     }
     std::this_thread::sleep_for(kPollInterval);
@@ -263,7 +269,8 @@ std::optional<QImage> Capture(Display* display, Window window) {
   }
   const Visual* visual = attributes.visual;
   if (visual->c_class != TrueColor) {
-    std::fprintf(stderr, "x11_window_probe: only TrueColor visuals are supported\n");
+    std::fprintf(stderr,
+                 "x11_window_probe: only TrueColor visuals are supported\n");
     return std::nullopt;
   }
   if (attributes.depth != 24 && attributes.depth != 32) {
@@ -343,10 +350,11 @@ int Close(int argc, char** argv) {
     XFree(protocols);
   }
   if (!supported) {
-    std::fprintf(stderr,
-                 "x11_window_probe: window 0x%lx does not list WM_DELETE_WINDOW "
-                 "in WM_PROTOCOLS\n",
-                 *window);
+    std::fprintf(
+        stderr,
+        "x11_window_probe: window 0x%lx does not list WM_DELETE_WINDOW "
+        "in WM_PROTOCOLS\n",
+        *window);
     return 1;
   }
   XEvent event{};
@@ -362,13 +370,14 @@ int Close(int argc, char** argv) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: x11_window_probe ping [TIMEOUT_MS]\n"
-               "       x11_window_probe wait-window TITLE TIMEOUT_MS [PID]\n"
-               "       x11_window_probe count-windows TITLE\n"
-               "       x11_window_probe client-size ID\n"
-               "       x11_window_probe screenshot ID FILE.png [SETTLE_TIMEOUT_MS]\n"
-               "       x11_window_probe close ID\n");
+  std::fprintf(
+      stderr,
+      "usage: x11_window_probe ping [TIMEOUT_MS]\n"
+      "       x11_window_probe wait-window TITLE TIMEOUT_MS [PID]\n"
+      "       x11_window_probe count-windows TITLE\n"
+      "       x11_window_probe client-size ID\n"
+      "       x11_window_probe screenshot ID FILE.png [SETTLE_TIMEOUT_MS]\n"
+      "       x11_window_probe close ID\n");
   return 2;
 }
 
@@ -378,12 +387,18 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   int (*run)(int, char**) = nullptr;
-  if (command == "ping") run = Ping;
-  else if (command == "wait-window") run = WaitWindow;
-  else if (command == "count-windows") run = CountWindows;
-  else if (command == "client-size") run = ClientSize;
-  else if (command == "screenshot") run = Screenshot;
-  else if (command == "close") run = Close;
+  if (command == "ping")
+    run = Ping;
+  else if (command == "wait-window")
+    run = WaitWindow;
+  else if (command == "count-windows")
+    run = CountWindows;
+  else if (command == "client-size")
+    run = ClientSize;
+  else if (command == "screenshot")
+    run = Screenshot;
+  else if (command == "close")
+    run = Close;
   if (!run) return Usage();
   const int status = run(argc - 2, argv + 2);
   return status == 2 ? Usage() : status;

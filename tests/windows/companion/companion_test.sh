@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The Windows companion as a user runs it, under Wine, where no USB device is
 # present: each command's output and exit status, and `image --output`
 # writing the same 128 bytes twice over one file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core on the real Windows platform (under Wine in CI): the device
 // handle's open, exclusivity and close, requests without a device, and the
 // walk over the present USB device interfaces.

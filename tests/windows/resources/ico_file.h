@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon file the build made, which the executables must hold as it is.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An icon as the system draws it, to see its colours and transparency.
 #pragma once
 

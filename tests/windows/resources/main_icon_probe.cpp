@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // MAINICON, the icon the window toolkit loads by name.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The application manifest: themed common controls, per-monitor DPI
 // awareness, no elevation, the Windows versions it knows.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <set>
 #include <string>

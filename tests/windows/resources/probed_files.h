@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the probe reads: an executable, and the icon file the build made.
 #pragma once
 

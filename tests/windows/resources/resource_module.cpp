@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resource_module.h"
 
 ResourceModule::ResourceModule(const std::string& path)

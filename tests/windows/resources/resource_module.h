@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An executable opened for its resources only: mapped, never run, so a
 // 32-bit program can be read from a 64-bit one.
 #pragma once

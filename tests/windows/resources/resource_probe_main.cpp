@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The probe: GoogleTest over the resources of one executable.
 //   resource_probe [GTEST FLAGS...] PROGRAM.exe MAINICON.ico
 // PROGRAM.exe is only read, never run, so a 64-bit probe checks a 32-bit

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Fails if a Windows program imports a DLL that is not part of Windows: the
 # programs are linked statically and must run from a bare folder.
 #   system_dlls_only.sh OBJDUMP PROGRAM.exe

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The version record, read as Windows Explorer reads it.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tree of keys in a raw version record (VS_VERSIONINFO and the blocks
 // below it), so the probe can list what VerQueryValue only looks up.
 #pragma once

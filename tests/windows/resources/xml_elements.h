@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Just enough XML to check a manifest: the elements of a tag name, their
 // attributes and what they enclose. Elements of one name must not nest.
 #pragma once

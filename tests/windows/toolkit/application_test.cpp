@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's message loop: ProcessMessages, and Run until the main
 // form is closed, however it is closed.
 #include <string>

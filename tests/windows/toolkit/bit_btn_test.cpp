@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The button: OnClick read at every click, Enter, and clicks that wait
 // while a handler runs (the window contract runs the program's handler).
 #include <string>

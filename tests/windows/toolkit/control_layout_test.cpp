@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program's controls are and the fonts they draw with, at 96 DPI
 // (the window contract checks where they sit).
 #include <windows.h>

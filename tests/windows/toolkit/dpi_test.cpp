@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sizes given at 96 DPI, scaled by the window's DPI; WM_DPICHANGED moves
 // the form and lays it out again with fonts of the new size.
 #include "dpi.h"

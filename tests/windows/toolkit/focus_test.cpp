@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Activation and the keyboard focus: OnActivate once, the memo first, and
 // the dialog manager's tab order (the window contract types Tab itself).
 #include "main_form_fixture.h"

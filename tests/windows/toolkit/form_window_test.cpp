@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's own window: caption, class, size, frame, place, colour, icon.
 #include "main_form_fixture.h"
 #include "small_forms.h"

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The form's icons: the executable's MAINICON at the big and small sizes,
 // or the system's application icon where there is none.
-#include "main_form_fixture.h"
 #include "icons.h"
+#include "main_form_fixture.h"
 
 namespace toolkit_test {
 namespace {

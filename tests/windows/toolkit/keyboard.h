@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys typed as a user types them: through the system's input queue, to the
 // window that has the keyboard focus. The toolkit's message loop (here
 // ProcessMessages) then handles them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own form, TSDIAppForm, created as WinMain creates it. Under
 // Wine no converter is present, so its first activation reports that.
 #pragma once

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The memo: the instruction text, wrapped, editable, grey on black-text,
 // and a keyboard that leaves Tab and Escape to the form.
 #include <iterator>
 #include <string>
 
-#include "main_form_description.h"
 #include "keyboard.h"
+#include "main_form_description.h"
 #include "main_form_fixture.h"
 #include "small_forms.h"
 #include "window_facts.h"

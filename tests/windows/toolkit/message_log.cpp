@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "message_log.h"
 
 namespace toolkit_test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An ordered record of what happened during a test. Besides what the test
 // adds itself, it notes posted messages of its own when they are handled,
 // so that their order among other messages shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "small_forms.h"
 
 namespace toolkit_test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small forms of the tests' own, for settings that the program's form does
 // not vary. A form keeps a reference to its description: keep the
 // description alive for as long as the form.

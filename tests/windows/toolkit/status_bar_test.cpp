@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status bar: a bar of parts, its text in the first part, where other
 // programs read it (WM_GETTEXT); the window contract checks its one panel.
 #include <windows.h>

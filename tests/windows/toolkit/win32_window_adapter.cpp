@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window contract's adapter over the Win32 toolkit: the program's form
 // driven and read through the Windows API, as any program could.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's WinMain over the toolkit: it shows the form, runs until the
 // form is closed, and returns 0.
 #include <gtest/gtest.h>

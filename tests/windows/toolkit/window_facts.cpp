@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window_facts.h"
 
 namespace toolkit_test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a window is, read through the Windows API as any program could.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a picture as a .bmp file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Polling with a deadline: the probe's waits for the program end in time
 // whatever the program does.
 #pragma once

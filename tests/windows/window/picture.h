@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture of part of the screen, laid out as a 24-bit BMP file holds it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the screen shows of a window's client area, taken once the window
 // has finished painting.
 #pragma once

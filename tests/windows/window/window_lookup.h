@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's window and its controls as another process finds them, and
 // the texts they show.
 #pragma once

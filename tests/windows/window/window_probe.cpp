@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // window_probe: finds the program's window from another process and does
 // to it what a user does, so that a script can test the real window.
 //
@@ -14,9 +15,9 @@
 // the one control of that window class inside it. Exit status 0 on success,
 // 1 on a failed check, 2 on a usage error.
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs the program under Wine on the X display that with_xvfb.sh made and
 # checks its window from outside, as a user meets it: caption and client
 # size, the status panel at first activation and after a click (by BM_CLICK,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Makes a fresh Wine prefix for the tests below WINE_ROOT, ready for windows
 # on an X server without a window manager.
 #   make_prefix.sh WINE_ROOT

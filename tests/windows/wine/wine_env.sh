@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced: the environment in which a Windows program runs under Wine for
 # the tests. Everything Wine writes (the prefix, its HOME, XDG folders and
 # temporary files) stays below WINE_ROOT, inside the build tree.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a Windows program under Wine in the tests' prefix (made by
 # make_prefix.sh), with its exit status.
 #   wine_run.sh WINE_ROOT PROGRAM.exe [ARGUMENTS...]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a command with DISPLAY set to a private Xvfb server that exists only
 # for as long as the command runs; the command's exit status is returned.
 #   with_xvfb.sh COMMAND [ARGUMENTS...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows API that the core calls, on Windows itself: the platform's own
 // declarations from the toolchain's headers, and its import libraries (see
 // CMakeLists.txt). The Linux build finds a header of the same name in
@@ -5,13 +6,11 @@
 #pragma once
 
 #include <windows.h>
-
 #include <setupapi.h>
 
 // DEFINE_GUID only declares unless initguid.h came first; with it the GUID is
 // defined here, once per program (the definition is selectany).
 #include <initguid.h>
-
 #include <usbiodef.h>
 
 // SetupAPI refuses a record whose cbSize is not the size it expects for the

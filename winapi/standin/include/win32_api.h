@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of the Windows API that the reprogrammer calls, for systems that
 // do not have it. The core includes this header and nothing else of the
 // platform; a Windows build provides a header of the same name that brings in
@@ -67,9 +68,10 @@
 // SetupDiDestroyDeviceInfoList releases a set.
 //   ERROR_INVALID_HANDLE  not an open set
 //
-// wsprintfA (and wvsprintfA, its form with an argument list) formats into a buffer of at least 1024 bytes, as the platform's
-// does; the stand-in knows plain text, %s and %%. Other conversions end the
-// text where they stand. The result is the number of characters stored.
+// wsprintfA (and wvsprintfA, its form with an argument list) formats into a
+// buffer of at least 1024 bytes, as the platform's does; the stand-in knows
+// plain text, %s and %%. Other conversions end the text where they stand. The
+// result is the number of characters stored.
 #pragma once
 
 #include <cstdarg>
@@ -119,7 +121,10 @@ struct GUID {
 
 // Interfaces of USB devices: {A5DCBF10-6530-11D2-901F-00C04FB951ED}.
 constexpr GUID GUID_DEVINTERFACE_USB_DEVICE = {
-    0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
+    0xA5DCBF10,
+    0x6530,
+    0x11D2,
+    {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
 
 struct SP_DEVICE_INTERFACE_DATA {
   DWORD cbSize;
@@ -165,8 +170,7 @@ constexpr DWORD ERROR_INVALID_USER_BUFFER = 1784;
 // C linkage, as the platform's own functions have.
 extern "C" {
 
-HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess,
-                   DWORD dwShareMode,
+HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                    HANDLE hTemplateFile);
