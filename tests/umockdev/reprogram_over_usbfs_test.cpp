@@ -13,6 +13,7 @@
 
 #include "converter_holders.h"
 #include "real_usb_path_fixture.h"
+#include "support/setup_packet.h"
 #include "win32_api.h"
 
 namespace {
@@ -92,11 +93,7 @@ TEST_F(ReprogramOverUsbfsTest, RunSendsNothingButTheChipsRequestsToTheChip) {
   ASSERT_EQ(vendor.size(), requests.size());
   for (std::size_t i = 0; i < vendor.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(vendor[i].bmRequestType, requests[i].setup.bmRequestType);
-    EXPECT_EQ(vendor[i].bRequest, requests[i].setup.bRequest);
-    EXPECT_EQ(vendor[i].wValue, requests[i].setup.wValue);
-    EXPECT_EQ(vendor[i].wIndex, requests[i].setup.wIndex);
-    EXPECT_EQ(vendor[i].wLength, requests[i].setup.wLength);
+    EXPECT_EQ(vendor[i], requests[i].setup);
   }
 }
 
