@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ft_vcp_ioctl.h"
+#include "support/host_status_chain.h"
 #include "support/virtual_bus_fixture.h"
 #include "usb_host.h"
 #include "virtual_bus.h"
@@ -366,47 +367,31 @@ void ExpectOpenFails(const OpenFailureCase& c) {
   if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
+// Every status of the chain, from whichever call of the real host it comes:
+// a device that goes away or does not answer while it is opened says so too.
 TEST(KernelHostErrorsTest, OpenFailuresOfTheHostMapToTheirCodes) {
-  const OpenFailureCase cases[] = {
-      {"NotFound", usbhost::Status::NotFound, false, ERROR_FILE_NOT_FOUND},
-      {"Busy", usbhost::Status::Busy, false, ERROR_SHARING_VIOLATION},
-      {"AccessDenied", usbhost::Status::AccessDenied, false,
-       ERROR_ACCESS_DENIED},
-      {"IoError", usbhost::Status::IoError, false, ERROR_GEN_FAILURE},
-      // A host that claims success without a connection has not opened it.
-      {"OkWithoutConnection", usbhost::Status::Ok, false, ERROR_GEN_FAILURE},
-  };
-  for (const OpenFailureCase& c : cases) ExpectOpenFails(c);
+  for (const host_status_chain::Link& link : host_status_chain::kChain) {
+    ExpectOpenFails({link.name, link.status, false, link.error});
+  }
+  // A host that claims success without a connection has not opened it.
+  ExpectOpenFails(
+      {"OkWithoutConnection", usbhost::Status::Ok, false, ERROR_GEN_FAILURE});
 }
 
-// A device that goes away or does not answer while it is opened says so;
-// everything else the host cannot do is a general failure.
-TEST(KernelHostErrorsTest, OtherOpenFailuresMapToTheirCodes) {
-  const OpenFailureCase cases[] = {
-      {"Stall", usbhost::Status::Stall, false, ERROR_GEN_FAILURE},
-      {"Timeout", usbhost::Status::Timeout, false, ERROR_SEM_TIMEOUT},
-      {"Disconnected", usbhost::Status::Disconnected, false,
-       ERROR_DEVICE_NOT_CONNECTED},
-  };
-  for (const OpenFailureCase& c : cases) ExpectOpenFails(c);
-}
-
+// A transfer's failures are libusb's.
 TEST(KernelHostErrorsTest, TransferFailuresOfTheHostMapToTheirCodes) {
   struct Case {
     const char* name;
     usbhost::TransferResult transfer;
     DWORD error;
   };
-  const Case cases[] = {
-      {"Stall", {usbhost::Status::Stall, 0}, ERROR_GEN_FAILURE},
-      {"Disconnected",
-       {usbhost::Status::Disconnected, 0},
-       ERROR_DEVICE_NOT_CONNECTED},
-      {"Timeout", {usbhost::Status::Timeout, 0}, ERROR_SEM_TIMEOUT},
-      {"IoError", {usbhost::Status::IoError, 0}, ERROR_GEN_FAILURE},
-      // One byte of a two-byte word is no word.
-      {"ShortRead", {usbhost::Status::Ok, 1}, ERROR_GEN_FAILURE},
-  };
+  std::vector<Case> cases;
+  for (const host_status_chain::Link& link : host_status_chain::kChain) {
+    if (link.source != host_status_chain::Source::Libusb) continue;
+    cases.push_back({link.name, {link.status, 0}, link.error});
+  }
+  // One byte of a two-byte word is no word.
+  cases.push_back({"ShortRead", {usbhost::Status::Ok, 1}, ERROR_GEN_FAILURE});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedHost host;
