@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "converter_search.h"
+#include "support/fake_host.h"
 #include "support/interface_walk.h"
 #include "usb_host.h"
 #include "virtual_bus.h"
@@ -35,23 +36,6 @@ struct InstalledBus {
   explicit InstalledBus(const Paths& paths) {
     for (const std::string& path : paths) bus.Plug(path);
   }
-};
-
-// Forwards to a bus and counts the device lists asked of it.
-class CountingHost : public usbhost::UsbHost {
- public:
-  explicit CountingHost(VirtualBus& bus) : bus_(bus) {}
-  usbhost::DeviceList PresentDevices() override {
-    ++lists;
-    return bus_.PresentDevices();
-  }
-  usbhost::OpenResult Open(const std::string& path) override {
-    return bus_.Open(path);
-  }
-  int lists = 0;
-
- private:
-  VirtualBus& bus_;
 };
 
 TEST(FtUsbViewTest, BusesWithNothingToSelect) {
@@ -151,7 +135,8 @@ TEST(FtUsbViewTest, CallersLoopStopsAtTheFirstDefaultConverter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     InstalledBus installed(c.paths);
-    CountingHost counting(installed.bus);
+    FakeHost counting;  // counts the device lists asked of the bus
+    counting.behind = &installed.bus;
     usbhost::ScopedHost count_lists(counting);
 
     TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);

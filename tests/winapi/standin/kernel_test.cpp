@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ft_vcp_ioctl.h"
+#include "support/fake_host.h"
 #include "support/host_status_chain.h"
 #include "support/virtual_bus_fixture.h"
 #include "usb_host.h"
@@ -306,46 +307,13 @@ TEST_F(KernelTest, DeviceThatGoesAwayMidSequenceIsNotConnected) {
   EXPECT_TRUE(CloseHandle(handle));
 }
 
-// A host whose every answer is fixed, for outcomes the virtual bus cannot
-// produce.
-class ScriptedHost : public usbhost::UsbHost {
- public:
-  usbhost::Status open_status = usbhost::Status::Ok;
-  bool give_connection = true;
-  usbhost::TransferResult transfer = {usbhost::Status::Ok, 2};
-
-  usbhost::DeviceList PresentDevices() override {
-    usbhost::DeviceList list;
-    list.paths.push_back(kPath);
-    return list;
-  }
-
-  usbhost::OpenResult Open(const std::string&) override {
-    usbhost::OpenResult result{open_status, nullptr};
-    if (give_connection) result.connection = std::make_unique<Connection>(this);
-    return result;
-  }
-
- private:
-  class Connection : public usbhost::UsbConnection {
-   public:
-    explicit Connection(ScriptedHost* host) : host_(host) {}
-    usbhost::TransferResult ControlTransfer(const usbhost::SetupPacket& setup,
-                                            std::uint8_t* data) override {
-      // A short answer still delivers what it carried.
-      if (data) {
-        for (int i = 0; i < host_->transfer.transferred && i < setup.wLength;
-             ++i) {
-          data[i] = 0x11;
-        }
-      }
-      return host_->transfer;
-    }
-
-   private:
-    ScriptedHost* host_;
-  };
-};
+// The converter of a host whose every answer is fixed, for outcomes the
+// virtual bus cannot produce.
+FakeHost OneConverter() {
+  FakeHost host;
+  host.paths = {kPath};
+  return host;
+}
 
 struct OpenFailureCase {
   const char* name;
@@ -356,7 +324,7 @@ struct OpenFailureCase {
 
 void ExpectOpenFails(const OpenFailureCase& c) {
   SCOPED_TRACE(c.name);
-  ScriptedHost host;
+  FakeHost host = OneConverter();
   host.open_status = c.status;
   host.give_connection = c.give_connection;
   usbhost::ScopedHost installed(host);
@@ -394,7 +362,7 @@ TEST(KernelHostErrorsTest, TransferFailuresOfTheHostMapToTheirCodes) {
   cases.push_back({"ShortRead", {usbhost::Status::Ok, 1}, ERROR_GEN_FAILURE});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedHost host;
+    FakeHost host = OneConverter();
     usbhost::ScopedHost installed(host);
     const HANDLE handle = OpenDevice(kPath);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
