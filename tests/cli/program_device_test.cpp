@@ -5,8 +5,10 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "commands.h"
+#include "support/fake_host.h"
 #include "usb_host.h"
 #include "win32_api.h"
 
@@ -14,28 +16,6 @@ namespace {
 
 constexpr char kConverter[] =
     "\\\\?\\usb#vid_0403&pid_6001#1-1.4#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-
-// One converter of the default identity, which every open refuses with the
-// same status; a virtual bus has no way to refuse permission.
-class RefusingHost : public usbhost::UsbHost {
- public:
-  explicit RefusingHost(usbhost::Status status) : status_(status) {}
-  usbhost::DeviceList PresentDevices() override {
-    usbhost::DeviceList list;
-    list.paths.push_back(kConverter);
-    return list;
-  }
-  usbhost::OpenResult Open(const std::string& path) override {
-    ++opens_;
-    EXPECT_EQ(path, kConverter);
-    return {status_, nullptr};
-  }
-  int opens() const { return opens_; }
-
- private:
-  usbhost::Status status_;
-  int opens_ = 0;
-};
 
 struct RefusalCase {
   const char* name;
@@ -49,13 +29,18 @@ class ProgramDeviceTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ProgramDeviceTest, ExplainsOnlyARefusedPermission) {
   const RefusalCase& c = GetParam();
-  RefusingHost host(c.status);
+  // One converter of the default identity, which every open refuses with the
+  // same status; a virtual bus has no way to refuse permission.
+  FakeHost host;
+  host.paths = {kConverter};
+  host.open_status = c.status;
+  host.give_connection = false;
   usbhost::ScopedHost installed(host);
   std::ostringstream out;
   EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out),
             cli::kExitFailed);
   EXPECT_EQ(out.str(), c.out);
-  EXPECT_EQ(host.opens(), 1);
+  EXPECT_EQ(host.opened, std::vector<std::string>{kConverter});
 }
 
 INSTANTIATE_TEST_SUITE_P(

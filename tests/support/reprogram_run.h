@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -109,6 +110,57 @@ inline Eeprom AfterRequests(int answered, const Eeprom& before) {
   for (int i = 0; i < answered - 1 && i < 64; ++i)
     words[i] = ExpectedWords()[i];
   return words;
+}
+
+// A fault of the chip itself, which both the virtual bus and the emulated
+// usbfs node can carry, with what the run then reports and leaves behind.
+struct ChipFault {
+  std::string name;
+  std::function<void(virtual_converter::EmulatedFtChip&)> fault;
+  std::string text;
+  std::vector<Request> requests;
+  Eeprom eeprom_afterwards;
+};
+
+// The erase rejected, and at each of `words`: its write rejected, its
+// read-back failing, and either of its bytes reading back different. The
+// virtual bus takes every word; slower paths a few.
+inline std::vector<ChipFault> ChipFaults(const std::vector<int>& words) {
+  using virtual_converter::EmulatedFtChip;
+  std::vector<ChipFault> faults = {
+      {"EraseRejected",
+       [](EmulatedFtChip& chip) { chip.FailRequest(RequestKind::Erase, 1); },
+       kEraseText, RunRequests(kThroughErase), FactoryWords()},
+  };
+  for (const int i : words) {
+    const std::string word = "Word" + std::to_string(i);
+    // Every write is still sent after one is rejected; nothing is read back.
+    Eeprom erased_there = ExpectedWords();
+    erased_there[i] = 0xFFFF;
+    faults.push_back({"WriteOf" + word + "Rejected",
+                      [i](EmulatedFtChip& chip) {
+                        chip.FailRequest(RequestKind::WriteWord, i + 1);
+                      },
+                      kWriteText, RunRequests(kThroughWrites), erased_there});
+    // The device holds the right word, so only the failed request can tell;
+    // words 0 and 56-61 are 0x0000, the value of an unfilled read buffer.
+    faults.push_back({"ReadOf" + word + "Fails",
+                      [i](EmulatedFtChip& chip) {
+                        chip.FailRequest(RequestKind::ReadWord, i + 1);
+                      },
+                      kWriteText, RunRequests(), ExpectedWords()});
+    // A difference in either byte fails the check.
+    for (const std::uint16_t flip : {0x0001, 0x0100}) {
+      const auto index = static_cast<std::uint16_t>(i);
+      const auto value = static_cast<std::uint16_t>(ExpectedWords()[i] ^ flip);
+      faults.push_back(
+          {word + (flip == 0x0001 ? "LowByte" : "HighByte") +
+               "ReadsBackDifferent",
+           [=](EmulatedFtChip& chip) { chip.ReadBackAs(index, value); },
+           kWriteText, RunRequests(), ExpectedWords()});
+    }
+  }
+  return faults;
 }
 
 struct Outcome {

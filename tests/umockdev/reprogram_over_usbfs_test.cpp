@@ -13,6 +13,7 @@
 
 #include "converter_holders.h"
 #include "real_usb_path_fixture.h"
+#include "support/setup_packet.h"
 #include "win32_api.h"
 
 namespace {
@@ -34,7 +35,6 @@ using reprogram_run::RunReprogram;
 using reprogram_run::RunRequests;
 using virtual_converter::Eeprom;
 using virtual_converter::EmulatedFtChip;
-using virtual_converter::RequestKind;
 
 const UsbDevice kConverter = Converter(1, {2}, 5);
 const std::string kConverterPath = UsbPath("vid_0403&pid_6001", "1-2");
@@ -92,11 +92,7 @@ TEST_F(ReprogramOverUsbfsTest, RunSendsNothingButTheChipsRequestsToTheChip) {
   ASSERT_EQ(vendor.size(), requests.size());
   for (std::size_t i = 0; i < vendor.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(vendor[i].bmRequestType, requests[i].setup.bmRequestType);
-    EXPECT_EQ(vendor[i].bRequest, requests[i].setup.bRequest);
-    EXPECT_EQ(vendor[i].wValue, requests[i].setup.wValue);
-    EXPECT_EQ(vendor[i].wIndex, requests[i].setup.wIndex);
-    EXPECT_EQ(vendor[i].wLength, requests[i].setup.wLength);
+    EXPECT_EQ(vendor[i], requests[i].setup);
   }
 }
 
@@ -113,49 +109,25 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-std::function<void(EmulatedFtChip&, UsbfsDevice&)> Reject(RequestKind kind,
-                                                          int nth) {
-  return
-      [=](EmulatedFtChip& chip, UsbfsDevice&) { chip.FailRequest(kind, nth); };
-}
-
-Eeprom WithErasedWord(int index) {
-  Eeprom words = ExpectedWords();
-  words[index] = 0xFFFF;
-  return words;
-}
-
+// The chip's own faults at the first, last and two middle words (the
+// virtual bus has them at every word), and what only a real path can do.
 std::vector<FaultCase> FaultCases() {
-  using reprogram_run::kEraseText;
-  using reprogram_run::kWriteText;
-  const std::vector<Request> through_writes = RunRequests(1 + 64);
-  return {
-      {"EraseStalled", Reject(RequestKind::Erase, 1), kEraseText,
-       RunRequests(1), FactoryWords()},
-      // Every write is still sent after one is refused; nothing is read back.
-      {"FirstWriteStalled", Reject(RequestKind::WriteWord, 1), kWriteText,
-       through_writes, WithErasedWord(0)},
-      {"MiddleWriteStalled", Reject(RequestKind::WriteWord, 33), kWriteText,
-       through_writes, WithErasedWord(32)},
-      {"LastWriteStalled", Reject(RequestKind::WriteWord, 64), kWriteText,
-       through_writes, WithErasedWord(63)},
-      {"FirstReadBackStalled", Reject(RequestKind::ReadWord, 1), kWriteText,
-       RunRequests(), ExpectedWords()},
-      {"LastReadBackStalled", Reject(RequestKind::ReadWord, 64), kWriteText,
-       RunRequests(), ExpectedWords()},
-      {"WordReadsBackDifferent",
-       [](EmulatedFtChip& chip, UsbfsDevice&) {
-         chip.ReadBackAs(
-             10, static_cast<std::uint16_t>(ExpectedWords()[10] ^ 0x0100));
-       },
-       kWriteText, RunRequests(), ExpectedWords()},
-      // The host gives up after its one-second timeout.
+  std::vector<FaultCase> cases;
+  for (const reprogram_run::ChipFault& f :
+       reprogram_run::ChipFaults({0, 10, 32, 63})) {
+    cases.push_back(
+        {f.name,
+         [fault = f.fault](EmulatedFtChip& chip, UsbfsDevice&) { fault(chip); },
+         f.text, f.requests, f.eeprom_afterwards});
+  }
+  // The host gives up after its one-second timeout.
+  cases.push_back(
       {"EraseNeverAnswered",
        [](EmulatedFtChip&, UsbfsDevice& node) { node.NeverComplete(1); },
-       kEraseText,
+       reprogram_run::kEraseText,
        {},
-       FactoryWords()},
-  };
+       FactoryWords()});
+  return cases;
 }
 
 class ReprogramFaultTest : public ReprogramOverUsbfsTest,

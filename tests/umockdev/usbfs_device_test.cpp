@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "emulated_ft_chip.h"
+#include "support/setup_packet.h"
+#include "usb_host.h"
 #include "usb_test_bed.h"
 
 namespace emulated_usb {
@@ -162,11 +164,9 @@ TEST_P(VendorRequestTest, ReachesTheChipAsSentAndBringsItsAnswerBack) {
   const auto requests = chip_->Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].kind, c.kind);
-  EXPECT_EQ(requests[0].setup.bmRequestType, c.request_type);
-  EXPECT_EQ(requests[0].setup.bRequest, c.request);
-  EXPECT_EQ(requests[0].setup.wValue, c.value);
-  EXPECT_EQ(requests[0].setup.wIndex, c.index);
-  EXPECT_EQ(requests[0].setup.wLength, c.length);
+  EXPECT_EQ(requests[0].setup,
+            (usbhost::SetupPacket{c.request_type, c.request, c.value, c.index,
+                                  c.length}));
   EXPECT_EQ(data, c.answer);
 }
 

@@ -26,8 +26,6 @@ using reprogram_run::kEraseText;
 using reprogram_run::kFindText;
 using reprogram_run::kOpenText;
 using reprogram_run::kReprogrammedText;
-using reprogram_run::kThroughErase;
-using reprogram_run::kThroughWrites;
 using reprogram_run::kWholeRun;
 using reprogram_run::kWriteText;
 using reprogram_run::Outcome;
@@ -104,8 +102,6 @@ std::vector<RunCase> RunCases() {
   std::vector<RunCase> cases = {
       {"Succeeds", NoFault(), kReprogrammedText, true, RunRequests(),
        ExpectedWords(), 1, true},
-      {"EraseRejected", Reject(RequestKind::Erase, 1), kEraseText, false,
-       RunRequests(kThroughErase), FactoryWords(), 1, true},
       {"HeldOpenByAnotherProgram",
        [](VirtualBus& bus, EmulatedFtChip&) { bus.HoldOpen(kConverter); },
        kOpenText,
@@ -123,36 +119,15 @@ std::vector<RunCase> RunCases() {
        kReprogrammedText, true, RunRequests(), ExpectedWords(), 1, false},
   };
 
-  // Every write is still sent after one is rejected; nothing is read back.
-  for (int i = 0; i < 64; ++i) {
-    Eeprom afterwards = ExpectedWords();
-    afterwards[i] = 0xFFFF;  // erased, never written
-    cases.push_back({"WriteOfWord" + std::to_string(i) + "Rejected",
-                     Reject(RequestKind::WriteWord, i + 1), kWriteText, false,
-                     RunRequests(kThroughWrites), afterwards, 1, true});
-  }
-
-  // The device holds the right word, so only the failed request can tell;
-  // words 0 and 56-61 are 0x0000, the value of an unfilled read buffer.
-  for (int i = 0; i < 64; ++i) {
-    cases.push_back({"ReadOfWord" + std::to_string(i) + "Fails",
-                     Reject(RequestKind::ReadWord, i + 1), kWriteText, false,
-                     RunRequests(), ExpectedWords(), 1, true});
-  }
-
-  // A difference in either byte of any word fails the check.
-  for (int i = 0; i < 64; ++i) {
-    for (const std::uint16_t flip : {0x0001, 0x0100}) {
-      const auto index = static_cast<std::uint16_t>(i);
-      const auto value = static_cast<std::uint16_t>(ExpectedWords()[i] ^ flip);
-      cases.push_back(
-          {"Word" + std::to_string(i) +
-               (flip == 0x0001 ? "LowByte" : "HighByte") + "ReadsBackDifferent",
-           [=](VirtualBus&, EmulatedFtChip& chip) {
-             chip.ReadBackAs(index, value);
-           },
-           kWriteText, false, RunRequests(), ExpectedWords(), 1, true});
-    }
+  // The chip's own faults at every word, as the usbfs run has them at some.
+  std::vector<int> every_word(virtual_converter::kEepromWords);
+  for (int i = 0; i < virtual_converter::kEepromWords; ++i) every_word[i] = i;
+  for (const reprogram_run::ChipFault& f :
+       reprogram_run::ChipFaults(every_word)) {
+    cases.push_back(
+        {f.name,
+         [fault = f.fault](VirtualBus&, EmulatedFtChip& chip) { fault(chip); },
+         f.text, false, f.requests, f.eeprom_afterwards, 1, true});
   }
 
   // Unplugged right after the erase, during the writes, between writes and

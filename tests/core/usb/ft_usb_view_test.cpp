@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "converter_search.h"
+#include "support/fake_host.h"
 #include "support/interface_walk.h"
 #include "usb_host.h"
 #include "virtual_bus.h"
@@ -35,23 +36,6 @@ struct InstalledBus {
   explicit InstalledBus(const Paths& paths) {
     for (const std::string& path : paths) bus.Plug(path);
   }
-};
-
-// Forwards to a bus and counts the device lists asked of it.
-class CountingHost : public usbhost::UsbHost {
- public:
-  explicit CountingHost(VirtualBus& bus) : bus_(bus) {}
-  usbhost::DeviceList PresentDevices() override {
-    ++lists;
-    return bus_.PresentDevices();
-  }
-  usbhost::OpenResult Open(const std::string& path) override {
-    return bus_.Open(path);
-  }
-  int lists = 0;
-
- private:
-  VirtualBus& bus_;
 };
 
 TEST(FtUsbViewTest, BusesWithNothingToSelect) {
@@ -151,7 +135,8 @@ TEST(FtUsbViewTest, CallersLoopStopsAtTheFirstDefaultConverter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     InstalledBus installed(c.paths);
-    CountingHost counting(installed.bus);
+    FakeHost counting;  // counts the device lists asked of the bus
+    counting.behind = &installed.bus;
     usbhost::ScopedHost count_lists(counting);
 
     TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
@@ -167,38 +152,35 @@ TEST(FtUsbViewTest, CallersLoopStopsAtTheFirstDefaultConverter) {
 }
 
 TEST(FtUsbViewTest, InterfaceRemovedBetweenCountAndSelection) {
-  {
-    SCOPED_TRACE("OnlyOne");
-    InstalledBus installed({Numbered(0)});
-    installed.bus.VanishAfterLists(Numbered(0), 1);
+  struct Case {
+    const char* name;
+    int plugged;           // devices Numbered(0) ... on the bus
+    int vanishing;         // the one gone after the count's listing
+    Paths walk;            // what a caller walking the view sees
+    int current;           // where the walk leaves the view
+    std::string selected;  // the path selected then
+  };
+  // Every selection lists afresh, so in "Middle" the devices behind the
+  // removed one move up an index: none is skipped, and the walk ends one
+  // index early.
+  const Case cases[] = {
+      {"OnlyOne", 1, 0, {}, -1, ""},
+      {"Last", 3, 2, {Numbered(0), Numbered(1)}, 2, Numbered(1)},
+      {"Middle", 3, 1, {Numbered(0), Numbered(2)}, 2, Numbered(2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Paths paths;
+    for (int n = 0; n < c.plugged; ++n) paths.push_back(Numbered(n));
+    InstalledBus installed(paths);
+    installed.bus.VanishAfterLists(Numbered(c.vanishing), 1);
     TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-    EXPECT_EQ(view.Count, 1);
-    EXPECT_EQ(view.Current, -1);
-    EXPECT_EQ(SelectedPath(view), "");
-    EXPECT_FALSE(view.PathContains(""));
+    EXPECT_EQ(view.Count, c.plugged);
+    EXPECT_EQ(Walk(view), c.walk);
     EXPECT_FALSE(view.Next());
-  }
-  {
-    SCOPED_TRACE("Last");
-    InstalledBus installed({Numbered(0), Numbered(1), Numbered(2)});
-    installed.bus.VanishAfterLists(Numbered(2), 1);
-    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-    EXPECT_EQ(view.Count, 3);
-    EXPECT_EQ(Walk(view), (Paths{Numbered(0), Numbered(1)}));
-    EXPECT_EQ(view.Current, 2);
-    EXPECT_EQ(SelectedPath(view), Numbered(1));
-  }
-  {
-    // Every selection lists afresh, so the devices behind the removed one
-    // move up an index: none is skipped, and the walk ends one index early.
-    SCOPED_TRACE("Middle");
-    InstalledBus installed({Numbered(0), Numbered(1), Numbered(2)});
-    installed.bus.VanishAfterLists(Numbered(1), 1);
-    TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-    EXPECT_EQ(view.Count, 3);
-    EXPECT_EQ(Walk(view), (Paths{Numbered(0), Numbered(2)}));
-    EXPECT_EQ(view.Current, 2);
-    EXPECT_EQ(SelectedPath(view), Numbered(2));
+    EXPECT_EQ(view.Current, c.current);
+    EXPECT_EQ(SelectedPath(view), c.selected);
+    EXPECT_EQ(view.PathContains(""), !c.selected.empty());
   }
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/setup_packet.h"
 #include "usb_host.h"
 
 namespace {
@@ -66,14 +67,6 @@ Status WriteWord(EmulatedFtChip& chip, std::uint16_t index,
 
 Status Erase(EmulatedFtChip& chip) {
   return chip.Control(EraseSetup(), nullptr).status;
-}
-
-void ExpectSetup(const SetupPacket& actual, const SetupPacket& expected) {
-  EXPECT_EQ(actual.bmRequestType, expected.bmRequestType);
-  EXPECT_EQ(actual.bRequest, expected.bRequest);
-  EXPECT_EQ(actual.wValue, expected.wValue);
-  EXPECT_EQ(actual.wIndex, expected.wIndex);
-  EXPECT_EQ(actual.wLength, expected.wLength);
 }
 
 TEST(EmulatedFtChipTest, NewChipIsErasedAndHasSeenNothing) {
@@ -151,7 +144,7 @@ TEST(EmulatedFtChipTest, RecordsEveryRequestInOrderWithItsKind) {
   for (std::size_t i = 0; i < requests.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(requests[i].kind, expected[i].kind);
-    ExpectSetup(requests[i].setup, expected[i].setup);
+    EXPECT_EQ(requests[i].setup, expected[i].setup);
   }
 
   chip.ClearRequests();
@@ -195,7 +188,7 @@ TEST(EmulatedFtChipTest, AnyOtherRequestStallsAndIsRecordedAsOther) {
     const auto requests = chip.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, RequestKind::Other);
-    ExpectSetup(requests[0].setup, c.setup);
+    EXPECT_EQ(requests[0].setup, c.setup);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "emulated_ft_chip.h"
 #include "ft_vcp_ioctl.h"
+#include "support/setup_packet.h"
 #include "support/virtual_bus_fixture.h"
 #include "usb_host.h"
 #include "win32_api.h"
@@ -79,15 +80,6 @@ Eeprom DistinctWords() {
   return words;
 }
 
-void ExpectSetup(const usbhost::SetupPacket& actual,
-                 const usbhost::SetupPacket& expected) {
-  EXPECT_EQ(actual.bmRequestType, expected.bmRequestType);
-  EXPECT_EQ(actual.bRequest, expected.bRequest);
-  EXPECT_EQ(actual.wValue, expected.wValue);
-  EXPECT_EQ(actual.wIndex, expected.wIndex);
-  EXPECT_EQ(actual.wLength, expected.wLength);
-}
-
 class VcpDriverTest : public VirtualBusTest {
  protected:
   void SetUp() override {
@@ -140,7 +132,7 @@ TEST_P(VcpTranslationTest, SendsExactlyTheChipRequest) {
   const auto requests = chip_->Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].kind, c.expected_kind);
-  ExpectSetup(requests[0].setup, c.expected_setup);
+  EXPECT_EQ(requests[0].setup, c.expected_setup);
   EXPECT_EQ(out.Contents(c.out_size), c.expected_out);
   EXPECT_EQ(*returned.get(), c.expected_returned);
   Eeprom expected = DistinctWords();

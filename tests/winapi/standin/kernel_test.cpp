@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ft_vcp_ioctl.h"
+#include "support/fake_host.h"
+#include "support/host_status_chain.h"
 #include "support/virtual_bus_fixture.h"
 #include "usb_host.h"
 #include "virtual_bus.h"
@@ -305,46 +307,13 @@ TEST_F(KernelTest, DeviceThatGoesAwayMidSequenceIsNotConnected) {
   EXPECT_TRUE(CloseHandle(handle));
 }
 
-// A host whose every answer is fixed, for outcomes the virtual bus cannot
-// produce.
-class ScriptedHost : public usbhost::UsbHost {
- public:
-  usbhost::Status open_status = usbhost::Status::Ok;
-  bool give_connection = true;
-  usbhost::TransferResult transfer = {usbhost::Status::Ok, 2};
-
-  usbhost::DeviceList PresentDevices() override {
-    usbhost::DeviceList list;
-    list.paths.push_back(kPath);
-    return list;
-  }
-
-  usbhost::OpenResult Open(const std::string&) override {
-    usbhost::OpenResult result{open_status, nullptr};
-    if (give_connection) result.connection = std::make_unique<Connection>(this);
-    return result;
-  }
-
- private:
-  class Connection : public usbhost::UsbConnection {
-   public:
-    explicit Connection(ScriptedHost* host) : host_(host) {}
-    usbhost::TransferResult ControlTransfer(const usbhost::SetupPacket& setup,
-                                            std::uint8_t* data) override {
-      // A short answer still delivers what it carried.
-      if (data) {
-        for (int i = 0; i < host_->transfer.transferred && i < setup.wLength;
-             ++i) {
-          data[i] = 0x11;
-        }
-      }
-      return host_->transfer;
-    }
-
-   private:
-    ScriptedHost* host_;
-  };
-};
+// The converter of a host whose every answer is fixed, for outcomes the
+// virtual bus cannot produce.
+FakeHost OneConverter() {
+  FakeHost host;
+  host.paths = {kPath};
+  return host;
+}
 
 struct OpenFailureCase {
   const char* name;
@@ -355,7 +324,7 @@ struct OpenFailureCase {
 
 void ExpectOpenFails(const OpenFailureCase& c) {
   SCOPED_TRACE(c.name);
-  ScriptedHost host;
+  FakeHost host = OneConverter();
   host.open_status = c.status;
   host.give_connection = c.give_connection;
   usbhost::ScopedHost installed(host);
@@ -366,50 +335,34 @@ void ExpectOpenFails(const OpenFailureCase& c) {
   if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
+// Every status of the chain, from whichever call of the real host it comes:
+// a device that goes away or does not answer while it is opened says so too.
 TEST(KernelHostErrorsTest, OpenFailuresOfTheHostMapToTheirCodes) {
-  const OpenFailureCase cases[] = {
-      {"NotFound", usbhost::Status::NotFound, false, ERROR_FILE_NOT_FOUND},
-      {"Busy", usbhost::Status::Busy, false, ERROR_SHARING_VIOLATION},
-      {"AccessDenied", usbhost::Status::AccessDenied, false,
-       ERROR_ACCESS_DENIED},
-      {"IoError", usbhost::Status::IoError, false, ERROR_GEN_FAILURE},
-      // A host that claims success without a connection has not opened it.
-      {"OkWithoutConnection", usbhost::Status::Ok, false, ERROR_GEN_FAILURE},
-  };
-  for (const OpenFailureCase& c : cases) ExpectOpenFails(c);
+  for (const host_status_chain::Link& link : host_status_chain::kChain) {
+    ExpectOpenFails({link.name, link.status, false, link.error});
+  }
+  // A host that claims success without a connection has not opened it.
+  ExpectOpenFails(
+      {"OkWithoutConnection", usbhost::Status::Ok, false, ERROR_GEN_FAILURE});
 }
 
-// A device that goes away or does not answer while it is opened says so;
-// everything else the host cannot do is a general failure.
-TEST(KernelHostErrorsTest, OtherOpenFailuresMapToTheirCodes) {
-  const OpenFailureCase cases[] = {
-      {"Stall", usbhost::Status::Stall, false, ERROR_GEN_FAILURE},
-      {"Timeout", usbhost::Status::Timeout, false, ERROR_SEM_TIMEOUT},
-      {"Disconnected", usbhost::Status::Disconnected, false,
-       ERROR_DEVICE_NOT_CONNECTED},
-  };
-  for (const OpenFailureCase& c : cases) ExpectOpenFails(c);
-}
-
+// A transfer's failures are libusb's.
 TEST(KernelHostErrorsTest, TransferFailuresOfTheHostMapToTheirCodes) {
   struct Case {
     const char* name;
     usbhost::TransferResult transfer;
     DWORD error;
   };
-  const Case cases[] = {
-      {"Stall", {usbhost::Status::Stall, 0}, ERROR_GEN_FAILURE},
-      {"Disconnected",
-       {usbhost::Status::Disconnected, 0},
-       ERROR_DEVICE_NOT_CONNECTED},
-      {"Timeout", {usbhost::Status::Timeout, 0}, ERROR_SEM_TIMEOUT},
-      {"IoError", {usbhost::Status::IoError, 0}, ERROR_GEN_FAILURE},
-      // One byte of a two-byte word is no word.
-      {"ShortRead", {usbhost::Status::Ok, 1}, ERROR_GEN_FAILURE},
-  };
+  std::vector<Case> cases;
+  for (const host_status_chain::Link& link : host_status_chain::kChain) {
+    if (link.source != host_status_chain::Source::Libusb) continue;
+    cases.push_back({link.name, {link.status, 0}, link.error});
+  }
+  // One byte of a two-byte word is no word.
+  cases.push_back({"ShortRead", {usbhost::Status::Ok, 1}, ERROR_GEN_FAILURE});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedHost host;
+    FakeHost host = OneConverter();
     usbhost::ScopedHost installed(host);
     const HANDLE handle = OpenDevice(kPath);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
