@@ -29,7 +29,7 @@ for tool in dpkg-deb dpkg dpkg-shlibdeps file desktop-file-validate lintian; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -ne 0 ]; then
-  echo "FAIL: missing ${missing[*]}; scripts/install-deps.sh installs them" >&2
+  echo "FAIL: missing ${missing[*]}; scripts/install-deps.sh test installs them" >&2
   exit 1
 fi
 
