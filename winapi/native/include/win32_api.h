@@ -2,7 +2,7 @@
 // The Windows API that the core calls, on Windows itself: the platform's own
 // declarations from the toolchain's headers, and its import libraries (see
 // CMakeLists.txt). The Linux build finds a header of the same name in
-// winapi_standin/ instead.
+// winapi/standin/ instead.
 #pragma once
 
 #include <windows.h>
