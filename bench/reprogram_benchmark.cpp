@@ -28,7 +28,7 @@ void BM_ReprogramRun(benchmark::State& state) {
   char result_text[lumovar::kResultTextSize];
   const std::uint64_t calls_before = PlatformCalls();
   for (auto _ : state) {
-    if (!lumovar::Reprogram(result_text)) {
+    if (!lumovar::Reprogram(result_text).Succeeded()) {
       state.SkipWithError(result_text);
       break;
     }

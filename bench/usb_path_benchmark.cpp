@@ -29,7 +29,7 @@ constexpr int kFewestTransfers = 1 + 64 + 64;
 void RunUntilDone(benchmark::State& state) {
   char result_text[lumovar::kResultTextSize];
   for (auto _ : state) {
-    if (!lumovar::Reprogram(result_text)) {
+    if (!lumovar::Reprogram(result_text).Succeeded()) {
       state.SkipWithError(result_text);
       break;
     }

@@ -11,7 +11,7 @@
 #include "interface_listing.h"
 #include "lumovar_image.h"
 #include "reprogramming.h"
-#include "win32_api.h"
+#include "run_cause.h"
 
 namespace cli {
 namespace {
@@ -106,11 +106,7 @@ int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
 int ProgramDevice(const EepromReader& simulated, const char* permission_hint,
                   std::ostream& out) {
   char result_text[lumovar::kResultTextSize];
-  const bool reprogrammed = lumovar::Reprogram(result_text);
-  // Taken at once: when opening failed, nothing in the run calls the platform
-  // after CreateFileA (the device had no handle to close and the view keeps
-  // no set open), so this is still the open's error.
-  const DWORD error = GetLastError();
+  const lumovar::RunReport report = lumovar::Reprogram(result_text);
   if (simulated) {
     std::uint8_t image[kReportedBytes];
     int offset = 0;
@@ -122,13 +118,10 @@ int ProgramDevice(const EepromReader& simulated, const char* permission_hint,
     ShowReport(image, out);
     out << '\n';
   }
-  if (permission_hint &&
-      std::strcmp(result_text, lumovar::kFailedToOpen) == 0 &&
-      error == ERROR_ACCESS_DENIED) {
-    out << permission_hint << '\n';
-  }
+  const std::string cause = RunCause(report, permission_hint);
+  if (!cause.empty()) out << "lumovar710: " << cause << '\n';
   out << result_text << '\n';
-  return reprogrammed ? kExitOk : kExitFailed;
+  return report.Succeeded() ? kExitOk : kExitFailed;
 }
 
 }  // namespace cli

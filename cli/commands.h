@@ -21,10 +21,10 @@ constexpr int kExitUsage = 2;
 constexpr char kCannotList[] =
     "lumovar710: USB devices cannot be listed on this system";
 
-// On Linux, the line above a run's outcome when the converter could not be
-// opened for want of permission.
+// On Linux, the cause of a run that could not open the converter for want
+// of permission.
 constexpr char kPermissionHint[] =
-    "lumovar710: permission denied on the converter; install the udev rule "
+    "permission denied on the converter; install the udev rule "
     "(see README: Real converters on Linux), then unplug and replug it";
 
 // The present USB device interfaces, one path a line; "*" marks those with
@@ -40,9 +40,9 @@ using EepromWords = std::array<std::uint16_t, kReportedBytes / 2>;
 using EepromReader = std::function<EepromWords()>;
 
 // One reprogramming run; the outcome text is the last line. With a
-// simulated converter its EEPROM is shown above that line; when the
-// converter was found but permission to open it was denied, the platform's
-// `permission_hint` (if it has one).
+// simulated converter its EEPROM is shown first. A failed run's cause comes
+// on the line before the outcome; when permission to open the converter was
+// denied, that is the platform's `permission_hint` (if it has one).
 int ProgramDevice(const EepromReader& simulated, const char* permission_hint,
                   std::ostream& out);
 

@@ -30,7 +30,7 @@ TSDIAppForm::TSDIAppForm()
 
 bool TSDIAppForm::Program() {
   SDIAppForm->Refresh();  // what the window shows while the run blocks it
-  return lumovar::Reprogram(ResultText);
+  return lumovar::Reprogram(ResultText).Succeeded();
 }
 
 void TSDIAppForm::ProgramBitBtnClick(vcl::TObject*) {

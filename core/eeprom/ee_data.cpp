@@ -14,7 +14,15 @@ bool WordFitsAt(std::int32_t cursor) {
 
 }  // namespace
 
-TEeData::TEeData() : Image{}, Cursor(0), WordCount(kEepromWordCount) {}
+TEeData::TEeData()
+    : Image{}, Cursor(0), WordCount(kEepromWordCount), Rejected{} {}
+
+void TEeData::NoteRejected(std::uint32_t word) {
+  if (Rejected.count++ == 0) {
+    Rejected.first_word = word;
+    Rejected.first_error = GetLastError();
+  }
+}
 
 void TEeData::Rewind() { Cursor = 0; }
 
@@ -42,6 +50,7 @@ std::uint32_t TEeData::TransferWords() const {
 bool TEeData::ReadAll() {
   bool result = true;
   Rewind();
+  Rejected = {};
   for (std::uint32_t i = 0; i < TransferWords(); ++i) {
     std::uint8_t in[kFtReadEeInSize] = {
         static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
@@ -54,6 +63,7 @@ bool TEeData::ReadAll() {
     } else {
       // Never let a word that was not read pass for one that was.
       PutWord(0xFFFF);
+      NoteRejected(i);
       result = false;
     }
   }
@@ -63,6 +73,7 @@ bool TEeData::ReadAll() {
 bool TEeData::WriteAll() {
   bool result = true;
   Rewind();
+  Rejected = {};
   for (std::uint32_t i = 0; i < TransferWords(); ++i) {
     const std::uint16_t word = GetWord();
     std::uint8_t request[kFtWriteEeSize] = {
@@ -72,6 +83,7 @@ bool TEeData::WriteAll() {
     DWORD returned = 0;
     if (!IoControl(IOCTL_FT_WRITE_EE, request, sizeof request, request,
                    sizeof request, &returned, nullptr)) {
+      NoteRejected(i);
       result = false;
     }
   }
@@ -79,9 +91,14 @@ bool TEeData::WriteAll() {
 }
 
 bool TEeData::Erase() {
+  Rejected = {};
   DWORD returned = 0;
-  return IoControl(IOCTL_FT_ERASE_EE, nullptr, 0, nullptr, 0, &returned,
-                   nullptr);
+  if (IoControl(IOCTL_FT_ERASE_EE, nullptr, 0, nullptr, 0, &returned,
+                nullptr)) {
+    return true;
+  }
+  NoteRejected(0);
+  return false;
 }
 
 bool TEeData::Verify() {

@@ -11,6 +11,15 @@ constexpr int kImageSize = 256;                 // bytes held in memory
 constexpr std::uint32_t kEepromWordCount = 64;  // words on the device
 constexpr int kEepromSize = 2 * kEepromWordCount;
 
+// The requests of one Erase, ReadAll or WriteAll that the driver rejected:
+// how many, and for the first of them its word (0 for the erase) and the
+// platform's error code, so that a caller can say why the step failed.
+struct RejectedRequests {
+  std::uint32_t count = 0;
+  std::uint32_t first_word = 0;
+  DWORD first_error = 0;
+};
+
 class TEeData : public TFtUsbDev {
  public:
   TEeData();
@@ -43,8 +52,14 @@ class TEeData : public TFtUsbDev {
   std::uint8_t Image[kImageSize];
   std::int32_t Cursor;
   std::uint32_t WordCount;
+  // What the driver rejected in the last Erase, ReadAll or WriteAll (Verify
+  // reads with ReadAll); each of them starts it afresh.
+  RejectedRequests Rejected;
 
  private:
+  // Counts a rejected request; the first keeps the platform's error code.
+  void NoteRejected(std::uint32_t word);
+
   // Words that ReadAll and WriteAll move: WordCount, but never more than
   // Image holds.
   std::uint32_t TransferWords() const;

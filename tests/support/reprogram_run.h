@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emulated_ft_chip.h"
@@ -112,12 +113,41 @@ inline Eeprom AfterRequests(int answered, const Eeprom& before) {
   return words;
 }
 
+// What a run reports: its outcome, the platform's error code, how many
+// requests of the failing step were rejected from which word on, and the
+// words that read back differently.
+inline lumovar::RunReport Report(
+    lumovar::Outcome outcome, DWORD error = 0, std::uint32_t rejected = 0,
+    std::uint32_t first_word = 0,
+    std::vector<lumovar::WordDifference> differences = {}) {
+  lumovar::RunReport report;
+  report.outcome = outcome;
+  report.platform_error = error;
+  report.rejected = rejected;
+  report.first_rejected_word = first_word;
+  report.differences = std::move(differences);
+  return report;
+}
+
+// The read-back of a run whose reads from word `first` on were rejected:
+// each such word counts as 0xFFFF, which differs wherever the image is not.
+inline std::vector<lumovar::WordDifference> UnreadFrom(std::uint32_t first) {
+  std::vector<lumovar::WordDifference> differences;
+  for (std::uint32_t i = first; i < 64; ++i) {
+    if (ExpectedWords()[i] != 0xFFFF) {
+      differences.push_back({i, ExpectedWords()[i], 0xFFFF});
+    }
+  }
+  return differences;
+}
+
 // A fault of the chip itself, which both the virtual bus and the emulated
 // usbfs node can carry, with what the run then reports and leaves behind.
 struct ChipFault {
   std::string name;
   std::function<void(virtual_converter::EmulatedFtChip&)> fault;
   std::string text;
+  lumovar::RunReport report;
   std::vector<Request> requests;
   Eeprom eeprom_afterwards;
 };
@@ -130,7 +160,9 @@ inline std::vector<ChipFault> ChipFaults(const std::vector<int>& words) {
   std::vector<ChipFault> faults = {
       {"EraseRejected",
        [](EmulatedFtChip& chip) { chip.FailRequest(RequestKind::Erase, 1); },
-       kEraseText, RunRequests(kThroughErase), FactoryWords()},
+       kEraseText,
+       Report(lumovar::Outcome::EraseFailed, ERROR_GEN_FAILURE, 1),
+       RunRequests(kThroughErase), FactoryWords()},
   };
   for (const int i : words) {
     const std::string word = "Word" + std::to_string(i);
@@ -141,23 +173,37 @@ inline std::vector<ChipFault> ChipFaults(const std::vector<int>& words) {
                       [i](EmulatedFtChip& chip) {
                         chip.FailRequest(RequestKind::WriteWord, i + 1);
                       },
-                      kWriteText, RunRequests(kThroughWrites), erased_there});
+                      kWriteText,
+                      Report(lumovar::Outcome::WriteFailed, ERROR_GEN_FAILURE,
+                             1, i),
+                      RunRequests(kThroughWrites), erased_there});
     // The device holds the right word, so only the failed request can tell;
     // words 0 and 56-61 are 0x0000, the value of an unfilled read buffer.
+    // The unread word counts as 0xFFFF, a difference unless it is that.
+    const auto index = static_cast<std::uint16_t>(i);
+    std::vector<lumovar::WordDifference> unread;
+    if (ExpectedWords()[i] != 0xFFFF) {
+      unread.push_back({index, ExpectedWords()[i], 0xFFFF});
+    }
     faults.push_back({"ReadOf" + word + "Fails",
                       [i](EmulatedFtChip& chip) {
                         chip.FailRequest(RequestKind::ReadWord, i + 1);
                       },
-                      kWriteText, RunRequests(), ExpectedWords()});
+                      kWriteText,
+                      Report(lumovar::Outcome::VerifyFailed, ERROR_GEN_FAILURE,
+                             1, i, unread),
+                      RunRequests(), ExpectedWords()});
     // A difference in either byte fails the check.
     for (const std::uint16_t flip : {0x0001, 0x0100}) {
-      const auto index = static_cast<std::uint16_t>(i);
       const auto value = static_cast<std::uint16_t>(ExpectedWords()[i] ^ flip);
       faults.push_back(
           {word + (flip == 0x0001 ? "LowByte" : "HighByte") +
                "ReadsBackDifferent",
            [=](EmulatedFtChip& chip) { chip.ReadBackAs(index, value); },
-           kWriteText, RunRequests(), ExpectedWords()});
+           kWriteText,
+           Report(lumovar::Outcome::VerifyFailed, 0, 0, 0,
+                  {{index, ExpectedWords()[i], value}}),
+           RunRequests(), ExpectedWords()});
     }
   }
   return faults;
@@ -166,15 +212,18 @@ inline std::vector<ChipFault> ChipFaults(const std::vector<int>& words) {
 struct Outcome {
   bool result;
   std::string text;
+  lumovar::RunReport report;
 };
 
 // Runs into `text` and takes what it then holds, reading no further than the
 // buffer's end.
 inline Outcome RunReprogram(char (&text)[lumovar::kResultTextSize]) {
-  const bool result = lumovar::Reprogram(text);
+  lumovar::RunReport report = lumovar::Reprogram(text);
+  const bool result = report.Succeeded();
   const void* end = std::memchr(text, '\0', sizeof text);
-  if (!end) return {result, "<no terminator in the result buffer>"};
-  return {result, std::string(text, static_cast<const char*>(end) - text)};
+  if (!end) return {result, "<no terminator in the result buffer>", report};
+  return {result, std::string(text, static_cast<const char*>(end) - text),
+          std::move(report)};
 }
 
 // One run; the result buffer holds a longer text before, so that a leftover
@@ -187,3 +236,21 @@ inline Outcome RunReprogram() {
 }
 
 }  // namespace reprogram_run
+
+namespace lumovar {
+
+// Test failures show a report field by field.
+inline void PrintTo(const RunReport& report, std::ostream* os) {
+  *os << "{outcome " << static_cast<int>(report.outcome) << ", error "
+      << report.platform_error << ", rejected " << report.rejected
+      << " from word " << report.first_rejected_word << ", differences";
+  for (const WordDifference& d : report.differences) {
+    char text[40];
+    std::snprintf(text, sizeof text, " [%u] 0x%04X/0x%04X", d.word, d.written,
+                  d.read);
+    *os << text;
+  }
+  *os << '}';
+}
+
+}  // namespace lumovar

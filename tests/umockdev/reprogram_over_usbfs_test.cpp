@@ -103,6 +103,7 @@ struct FaultCase {
   std::string name;
   std::function<void(EmulatedFtChip&, UsbfsDevice&)> fault;
   std::string text;
+  lumovar::RunReport report;
   std::vector<Request> requests;
   Eeprom eeprom_afterwards;
 };
@@ -118,13 +119,15 @@ std::vector<FaultCase> FaultCases() {
     cases.push_back(
         {f.name,
          [fault = f.fault](EmulatedFtChip& chip, UsbfsDevice&) { fault(chip); },
-         f.text, f.requests, f.eeprom_afterwards});
+         f.text, f.report, f.requests, f.eeprom_afterwards});
   }
   // The host gives up after its one-second timeout.
   cases.push_back(
       {"EraseNeverAnswered",
        [](EmulatedFtChip&, UsbfsDevice& node) { node.NeverComplete(1); },
        reprogram_run::kEraseText,
+       reprogram_run::Report(lumovar::Outcome::EraseFailed, ERROR_SEM_TIMEOUT,
+                             1),
        {},
        FactoryWords()});
   return cases;
@@ -141,6 +144,7 @@ TEST_P(ReprogramFaultTest, FailsWithItsTextAndLeavesTheChipAsExpected) {
 
   EXPECT_EQ(run.text, c.text);
   EXPECT_FALSE(run.result);
+  EXPECT_EQ(run.report, c.report);
   EXPECT_EQ(Recorded(Chip(kConverter)), c.requests);
   EXPECT_EQ(Chip(kConverter).Contents(), c.eeprom_afterwards);
   ExpectReleased();

@@ -23,10 +23,11 @@ inline DWORD ToWin32Error(usbhost::Status status) {
     case usbhost::Status::Timeout:
       return ERROR_SEM_TIMEOUT;
     case usbhost::Status::Stall:
+      return ERROR_GEN_FAILURE;
     case usbhost::Status::IoError:
       break;
   }
-  return ERROR_GEN_FAILURE;
+  return ERROR_IO_DEVICE;
 }
 
 }  // namespace winapi_standin

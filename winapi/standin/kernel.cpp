@@ -46,7 +46,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
       usbhost::InstalledHost().Open(std::string(lpFileName));
   if (opened.status != usbhost::Status::Ok || !opened.connection) {
     Fail(opened.status == usbhost::Status::Ok
-             ? ERROR_GEN_FAILURE
+             ? ERROR_IO_DEVICE
              : winapi_standin::ToWin32Error(opened.status));
     return INVALID_HANDLE_VALUE;
   }

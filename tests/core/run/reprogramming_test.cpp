@@ -30,6 +30,8 @@ using reprogram_run::kWholeRun;
 using reprogram_run::kWriteText;
 using reprogram_run::Outcome;
 using reprogram_run::Recorded;
+using reprogram_run::Report;
+using reprogram_run::UnreadFrom;
 using reprogram_run::Request;
 using reprogram_run::RunReprogram;
 using reprogram_run::RunRequests;
@@ -78,7 +80,7 @@ struct RunCase {
   std::string name;
   Fault fault;
   std::string text;
-  bool result;
+  lumovar::RunReport report;
   std::vector<Request> requests;
   Eeprom eeprom_afterwards;
   int opens;
@@ -100,12 +102,12 @@ Fault Reject(RequestKind kind, int nth) {
 
 std::vector<RunCase> RunCases() {
   std::vector<RunCase> cases = {
-      {"Succeeds", NoFault(), kReprogrammedText, true, RunRequests(),
-       ExpectedWords(), 1, true},
+      {"Succeeds", NoFault(), kReprogrammedText, Report(lumovar::Outcome::Reprogrammed),
+       RunRequests(), ExpectedWords(), 1, true},
       {"HeldOpenByAnotherProgram",
        [](VirtualBus& bus, EmulatedFtChip&) { bus.HoldOpen(kConverter); },
        kOpenText,
-       false,
+       Report(lumovar::Outcome::NotOpened, ERROR_SHARING_VIOLATION),
        {},
        FactoryWords(),
        0,
@@ -116,7 +118,8 @@ std::vector<RunCase> RunCases() {
        [](VirtualBus& bus, EmulatedFtChip&) {
          bus.UnplugAfter(kConverter, kWholeRun);
        },
-       kReprogrammedText, true, RunRequests(), ExpectedWords(), 1, false},
+       kReprogrammedText, Report(lumovar::Outcome::Reprogrammed), RunRequests(),
+       ExpectedWords(), 1, false},
   };
 
   // The chip's own faults at every word, as the usbfs run has them at some.
@@ -127,7 +130,7 @@ std::vector<RunCase> RunCases() {
     cases.push_back(
         {f.name,
          [fault = f.fault](VirtualBus&, EmulatedFtChip& chip) { fault(chip); },
-         f.text, false, f.requests, f.eeprom_afterwards, 1, true});
+         f.text, f.report, f.requests, f.eeprom_afterwards, 1, true});
   }
 
   // Unplugged right after the erase, during the writes, between writes and
@@ -137,11 +140,18 @@ std::vector<RunCase> RunCases() {
     for (int i = 0; i < answered - 1 && i < 64; ++i) {
       afterwards[i] = ExpectedWords()[i];
     }
+    // Every request from the first unanswered one on is rejected.
+    const auto first = static_cast<std::uint32_t>(answered - 1);
+    const lumovar::RunReport report =
+        first < 64 ? Report(lumovar::Outcome::WriteFailed, ERROR_DEVICE_NOT_CONNECTED,
+                            64 - first, first)
+                   : Report(lumovar::Outcome::VerifyFailed, ERROR_DEVICE_NOT_CONNECTED,
+                            128 - first, first - 64, UnreadFrom(first - 64));
     cases.push_back({"UnpluggedAfter" + std::to_string(answered) + "Requests",
                      [=](VirtualBus& bus, EmulatedFtChip&) {
                        bus.UnplugAfter(kConverter, answered);
                      },
-                     kWriteText, false, RunRequests(answered), afterwards, 1,
+                     kWriteText, report, RunRequests(answered), afterwards, 1,
                      false});
   }
   return cases;
@@ -158,7 +168,8 @@ TEST_P(ReprogramRunTest, ReportsTheOutcomeAndLeavesTheDeviceAsExpected) {
   const Outcome run = RunReprogram();
 
   EXPECT_EQ(run.text, c.text);
-  EXPECT_EQ(run.result, c.result);
+  EXPECT_EQ(run.result, c.report.Succeeded());
+  EXPECT_EQ(run.report, c.report);
   EXPECT_EQ(Recorded(*chip), c.requests);
   EXPECT_EQ(chip->Contents(), c.eeprom_afterwards);
   if (c.stays_plugged) {

@@ -343,7 +343,7 @@ TEST(KernelHostErrorsTest, OpenFailuresOfTheHostMapToTheirCodes) {
   }
   // A host that claims success without a connection has not opened it.
   ExpectOpenFails(
-      {"OkWithoutConnection", usbhost::Status::Ok, false, ERROR_GEN_FAILURE});
+      {"OkWithoutConnection", usbhost::Status::Ok, false, ERROR_IO_DEVICE});
 }
 
 // A transfer's failures are libusb's.

@@ -19,7 +19,7 @@
 //   ERROR_ACCESS_DENIED      the user may not open the device
 //   ERROR_DEVICE_NOT_CONNECTED  the device went away while it was opened
 //   ERROR_SEM_TIMEOUT        the device did not answer in time
-//   ERROR_GEN_FAILURE        any other failure of the USB host
+//   ERROR_IO_DEVICE          any other failure of the USB host
 //
 // DeviceIoControl passes the FTDI VCP driver's three EEPROM requests to the
 // device (see ft_vcp_driver.h for their buffers). The byte-count location is
@@ -30,9 +30,11 @@
 //   ERROR_INVALID_PARAMETER     a null or wrongly sized buffer, a null
 //                               byte-count location, an overlapped record, or
 //                               a word index that does not fit in 16 bits
-//   ERROR_GEN_FAILURE           the chip refused the request
+//   ERROR_GEN_FAILURE           the chip refused the request (a stall) or
+//                               answered a read with fewer than two bytes
 //   ERROR_DEVICE_NOT_CONNECTED  the device has gone away
 //   ERROR_SEM_TIMEOUT           the device did not answer in time
+//   ERROR_IO_DEVICE             any other failure of the USB host
 //
 // CloseHandle releases the device.
 //   ERROR_INVALID_HANDLE  not an open handle (closing twice fails too)
@@ -164,6 +166,7 @@ constexpr DWORD ERROR_SEM_TIMEOUT = 121;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
 constexpr DWORD ERROR_INVALID_FLAGS = 1004;
+constexpr DWORD ERROR_IO_DEVICE = 1117;
 constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
 constexpr DWORD ERROR_INVALID_USER_BUFFER = 1784;
 

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+#include "run_cause.h"
+
+#include <cstdio>
+
+#include "win32_api.h"
+
+namespace cli {
+namespace {
+
+using lumovar::Outcome;
+using lumovar::RunReport;
+
+// Differences listed one by one before the rest are only counted.
+constexpr std::size_t kListedDifferences = 8;
+
+std::string Hex16(std::uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04x", value);
+  return text;
+}
+
+// What the platform's error code says about a request the driver rejected.
+std::string ErrorPhrase(DWORD error) {
+  switch (error) {
+    case ERROR_GEN_FAILURE:
+      return "pipe stall";
+    case ERROR_IO_DEVICE:
+      return "I/O error";
+    default:
+      return "error " + std::to_string(error);
+  }
+}
+
+std::string OpenCause(DWORD error, const char* permission_hint) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+      return "another program holds the converter open; close it and try "
+             "again";
+    case ERROR_ACCESS_DENIED:
+      if (permission_hint) return permission_hint;
+      return "the converter refused to be opened; another program may hold "
+             "its port";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_DEVICE_NOT_CONNECTED:
+      return "the converter went away before it could be opened";
+    default:
+      return "the converter could not be opened (" + ErrorPhrase(error) + ")";
+  }
+}
+
+// The first rejected request of the failing step, as the user knows it.
+std::string RejectedRequest(const RunReport& report) {
+  const std::string word = "word " + std::to_string(report.first_rejected_word);
+  switch (report.outcome) {
+    case Outcome::EraseFailed:
+      return "the erase";
+    case Outcome::WriteFailed:
+      return "the write of " + word;
+    default:
+      return "the read-back of " + word;
+  }
+}
+
+std::string RejectionCause(const RunReport& report) {
+  const std::string request = RejectedRequest(report);
+  switch (report.platform_error) {
+    case ERROR_SEM_TIMEOUT:
+      return "the converter stopped answering at " + request + " (timed out)";
+    case ERROR_DEVICE_NOT_CONNECTED:
+      return "the converter was unplugged during the run, at " + request;
+    default:
+      break;
+  }
+  std::string cause = "the converter rejected " + request;
+  if (report.rejected > 1) {
+    cause += " and " + std::to_string(report.rejected - 1) + " more";
+  }
+  return cause + " (" + ErrorPhrase(report.platform_error) + ")";
+}
+
+std::string DifferenceCause(const RunReport& report) {
+  const auto& differences = report.differences;
+  if (differences.empty()) return "the read-back did not match the image";
+  std::string cause = std::to_string(differences.size()) +
+                      (differences.size() == 1 ? " word" : " words") +
+                      " read back differently: ";
+  for (std::size_t i = 0; i < differences.size() && i < kListedDifferences;
+       ++i) {
+    const lumovar::WordDifference& d = differences[i];
+    if (i > 0) cause += ", ";
+    cause += "word " + std::to_string(d.word) + " wrote " + Hex16(d.written) +
+             " read " + Hex16(d.read);
+  }
+  if (differences.size() > kListedDifferences) {
+    cause +=
+        ", and " + std::to_string(differences.size() - kListedDifferences) +
+        " more";
+  }
+  return cause;
+}
+
+}  // namespace
+
+std::string RunCause(const RunReport& report, const char* permission_hint) {
+  switch (report.outcome) {
+    case Outcome::NotFound:
+      return "no converter with the default identity (VID 0403, PID 6001) is "
+             "plugged in";
+    case Outcome::NotOpened:
+      return OpenCause(report.platform_error, permission_hint);
+    case Outcome::EraseFailed:
+    case Outcome::WriteFailed:
+      return RejectionCause(report);
+    case Outcome::VerifyFailed:
+      return report.rejected > 0 ? RejectionCause(report)
+                                 : DifferenceCause(report);
+    case Outcome::PrefixTooLong:
+    case Outcome::Reprogrammed:
+      break;
+  }
+  return {};
+}
+
+}  // namespace cli

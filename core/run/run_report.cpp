@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include "run_report.h"
+
+namespace lumovar {
+
+const char* OutcomeText(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::NotFound:
+      return kFailedToFind;
+    case Outcome::NotOpened:
+      return kFailedToOpen;
+    case Outcome::PrefixTooLong:
+      return kPrefixTooLong;
+    case Outcome::EraseFailed:
+      return kFailedToErase;
+    case Outcome::WriteFailed:
+    case Outcome::VerifyFailed:
+      return kFailedToWrite;
+    case Outcome::Reprogrammed:
+      break;
+  }
+  return kReprogrammed;
+}
+
+}  // namespace lumovar
