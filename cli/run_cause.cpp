@@ -93,9 +93,8 @@ std::string DifferenceCause(const RunReport& report) {
              " read " + Hex16(d.read);
   }
   if (differences.size() > kListedDifferences) {
-    cause +=
-        ", and " + std::to_string(differences.size() - kListedDifferences) +
-        " more";
+    cause += ", and " +
+             std::to_string(differences.size() - kListedDifferences) + " more";
   }
   return cause;
 }

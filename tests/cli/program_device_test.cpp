@@ -1,70 +1,203 @@
 // SPDX-License-Identifier: MIT
-// The companion's `program` when the converter is there but will not open:
-// only a refused permission earns the hint, and the outcome stays last.
+// The companion's `program` after a failed run: the cause on the line before
+// the outcome, in words the user can act on, for each way a run fails. The
+// outcome text stays the last line and the exit status stays 1.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "support/fake_host.h"
+#include "support/reprogram_run.h"
+#include "support/run_on_bus.h"
 #include "usb_host.h"
+#include "virtual_bus.h"
 #include "win32_api.h"
 
 namespace {
 
+using usbhost::Status;
+using virtual_converter::EmulatedFtChip;
+using virtual_converter::RequestKind;
+using virtual_converter::VirtualBus;
+
 constexpr char kConverter[] =
     "\\\\?\\usb#vid_0403&pid_6001#1-1.4#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 
-struct RefusalCase {
-  const char* name;
-  usbhost::Status status;
-  std::string out;
-};
-
-const std::string kHintLine = std::string(cli::kPermissionHint) + "\n";
-
-class ProgramDeviceTest : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(ProgramDeviceTest, ExplainsOnlyARefusedPermission) {
-  const RefusalCase& c = GetParam();
-  // One converter of the default identity, which every open refuses with the
-  // same status; a virtual bus has no way to refuse permission.
-  FakeHost host;
-  host.paths = {kConverter};
-  host.open_status = c.status;
-  host.give_connection = false;
-  usbhost::ScopedHost installed(host);
-  std::ostringstream out;
-  EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out),
-            cli::kExitFailed);
-  EXPECT_EQ(out.str(), c.out);
-  EXPECT_EQ(host.opened, std::vector<std::string>{kConverter});
+// "word N wrote <image word> read <value>", as the cause lists it.
+std::string Differs(int word, std::uint16_t read) {
+  char text[48];
+  std::snprintf(text, sizeof text, "word %d wrote 0x%04x read 0x%04x", word,
+                reprogram_run::ExpectedWords()[word], read);
+  return text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, ProgramDeviceTest,
-    ::testing::Values(RefusalCase{"AccessDenied", usbhost::Status::AccessDenied,
-                                  kHintLine + "FAILED TO OPEN DEVICE\n"},
-                      RefusalCase{"Busy", usbhost::Status::Busy,
-                                  "FAILED TO OPEN DEVICE\n"},
-                      RefusalCase{"NotFound", usbhost::Status::NotFound,
-                                  "FAILED TO OPEN DEVICE\n"},
-                      RefusalCase{"Disconnected", usbhost::Status::Disconnected,
-                                  "FAILED TO OPEN DEVICE\n"},
-                      RefusalCase{"IoError", usbhost::Status::IoError,
-                                  "FAILED TO OPEN DEVICE\n"}),
-    [](const auto& info) { return info.param.name; });
+// A converter on a virtual bus, or a fake host that answers every open or
+// transfer alike, set up to fail one way.
+struct CauseCase {
+  std::string name;
+  std::function<void(VirtualBus&, EmulatedFtChip&)> on_bus;
+  std::function<void(FakeHost&)> on_fake_host;  // used instead when set
+  std::string cause;
+  std::string outcome;
+  const char* hint = cli::kPermissionHint;
+};
 
-// A denial left over from before the run is no reason for the hint: the run
-// itself must have been refused.
-TEST(ProgramDeviceHintTest, NotForAnEarlierDenialWhenNoConverterIsThere) {
+void PrintTo(const CauseCase& c, std::ostream* os) { *os << c.name; }
+
+std::function<void(VirtualBus&, EmulatedFtChip&)> Chip(
+    std::function<void(EmulatedFtChip&)> fault) {
+  return [fault](VirtualBus&, EmulatedFtChip& chip) { fault(chip); };
+}
+
+std::function<void(FakeHost&)> OpenAnswers(Status status) {
+  return [status](FakeHost& host) {
+    host.open_status = status;
+    host.give_connection = false;
+  };
+}
+
+std::function<void(FakeHost&)> TransfersAnswer(Status status) {
+  return [status](FakeHost& host) { host.transfer = {status, 0}; };
+}
+
+std::vector<CauseCase> CauseCases() {
+  const std::string open = "FAILED TO OPEN DEVICE";
+  const std::string erase = "FAILED TO ERASE DEVICE";
+  const std::string write = "FAILED TO WRITE DEVICE";
+  std::string ten_differ = "10 words read back differently: ";
+  for (int word = 20; word < 28; ++word) {
+    ten_differ += (word > 20 ? ", " : "") + Differs(word, 0xFFFF);
+  }
+  ten_differ += ", and 2 more";
+  return {
+      {"NotFound",
+       [](VirtualBus& bus, EmulatedFtChip&) { bus.Unplug(kConverter); },
+       nullptr,
+       "no converter with the default identity (VID 0403, PID 6001) is "
+       "plugged in",
+       "FAILED TO FIND DEVICE"},
+      {"HeldByAnotherProgram",
+       [](VirtualBus& bus, EmulatedFtChip&) { bus.HoldOpen(kConverter); },
+       nullptr,
+       "another program holds the converter open; close it and try again",
+       open},
+      {"PermissionDeniedWithTheHint", nullptr,
+       OpenAnswers(Status::AccessDenied),
+       "permission denied on the converter; install the udev rule (see "
+       "README: Real converters on Linux), then unplug and replug it",
+       open},
+      {"AccessDeniedWhereThereIsNoHint", nullptr,
+       OpenAnswers(Status::AccessDenied),
+       "the converter refused to be opened; another program may hold its port",
+       open, nullptr},
+      {"GoneBeforeTheOpen", nullptr, OpenAnswers(Status::NotFound),
+       "the converter went away before it could be opened", open},
+      {"OpenFailedOtherwise", nullptr, OpenAnswers(Status::IoError),
+       "the converter could not be opened (I/O error)", open},
+      {"EraseRejected", Chip([](EmulatedFtChip& chip) {
+         chip.FailRequest(RequestKind::Erase, 1);
+       }),
+       nullptr, "the converter rejected the erase (pipe stall)", erase},
+      {"EraseTimedOut", nullptr, TransfersAnswer(Status::Timeout),
+       "the converter stopped answering at the erase (timed out)", erase},
+      {"EraseFailedInTheHost", nullptr, TransfersAnswer(Status::IoError),
+       "the converter rejected the erase (I/O error)", erase},
+      {"WriteRejected", Chip([](EmulatedFtChip& chip) {
+         chip.FailRequest(RequestKind::WriteWord, 18);
+       }),
+       nullptr, "the converter rejected the write of word 17 (pipe stall)",
+       write},
+      {"TwoWritesRejected", Chip([](EmulatedFtChip& chip) {
+         chip.FailRequest(RequestKind::WriteWord, 18);
+         chip.FailRequest(RequestKind::WriteWord, 31);
+       }),
+       nullptr,
+       "the converter rejected the write of word 17 and 1 more (pipe stall)",
+       write},
+      {"UnpluggedDuringTheWrites",
+       [](VirtualBus& bus, EmulatedFtChip&) {
+         bus.UnplugAfter(kConverter, 41);
+       },
+       nullptr,
+       "the converter was unplugged during the run, at the write of word 40",
+       write},
+      {"ReadBackRejected", Chip([](EmulatedFtChip& chip) {
+         chip.FailRequest(RequestKind::ReadWord, 6);
+       }),
+       nullptr, "the converter rejected the read-back of word 5 (pipe stall)",
+       write},
+      {"ThreeWordsReadBackDifferently", Chip([](EmulatedFtChip& chip) {
+         chip.ReadBackAs(5, 0xFFFF);
+         chip.ReadBackAs(6, 0x0000);
+         chip.ReadBackAs(40, 0x1234);
+       }),
+       nullptr,
+       "3 words read back differently: " + Differs(5, 0xFFFF) + ", " +
+           Differs(6, 0x0000) + ", " + Differs(40, 0x1234),
+       write},
+      {"ManyWordsReadBackDifferently", Chip([](EmulatedFtChip& chip) {
+         for (std::uint16_t word = 20; word < 30; ++word) {
+           chip.ReadBackAs(word, 0xFFFF);
+         }
+       }),
+       nullptr, ten_differ, write},
+  };
+}
+
+class ProgramCauseTest : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(ProgramCauseTest, SaysWhyBeforeTheOutcome) {
+  const CauseCase& c = GetParam();
+  VirtualBus bus;
+  const auto chip = reprogram_run::PlugFactoryConverter(bus, kConverter);
+  FakeHost fake;
+  fake.paths = {kConverter};
+  if (c.on_fake_host) {
+    c.on_fake_host(fake);
+  } else {
+    c.on_bus(bus, *chip);
+  }
+  usbhost::ScopedHost installed(
+      c.on_fake_host ? static_cast<usbhost::UsbHost&>(fake) : bus);
+  std::ostringstream out;
+
+  EXPECT_EQ(cli::ProgramDevice({}, c.hint, out), cli::kExitFailed);
+  EXPECT_EQ(out.str(), "lumovar710: " + c.cause + "\n" + c.outcome + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, ProgramCauseTest,
+                         ::testing::ValuesIn(CauseCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// A denial left over from before the run is no cause: the run itself must
+// have been refused.
+TEST(ProgramCauseHistoryTest, AnEarlierDenialIsNotTheCauseOfThisRun) {
+  VirtualBus empty;
+  usbhost::ScopedHost installed(empty);
   SetLastError(ERROR_ACCESS_DENIED);
   std::ostringstream out;
   EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out),
             cli::kExitFailed);
-  EXPECT_EQ(out.str(), "FAILED TO FIND DEVICE\n");
+  EXPECT_EQ(out.str(),
+            "lumovar710: no converter with the default identity (VID 0403, "
+            "PID 6001) is plugged in\nFAILED TO FIND DEVICE\n");
+}
+
+// A run that succeeds needs no cause.
+TEST(ProgramCauseHistoryTest, ASuccessfulRunSaysOnlyItsOutcome) {
+  VirtualBus bus;
+  reprogram_run::PlugFactoryConverter(bus, kConverter);
+  usbhost::ScopedHost installed(bus);
+  std::ostringstream out;
+  EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out), cli::kExitOk);
+  EXPECT_EQ(out.str(), "DEVICE REPROGRAMMED WITH LUMOVAR710 PID \n");
 }
 
 }  // namespace

@@ -160,8 +160,7 @@ inline std::vector<ChipFault> ChipFaults(const std::vector<int>& words) {
   std::vector<ChipFault> faults = {
       {"EraseRejected",
        [](EmulatedFtChip& chip) { chip.FailRequest(RequestKind::Erase, 1); },
-       kEraseText,
-       Report(lumovar::Outcome::EraseFailed, ERROR_GEN_FAILURE, 1),
+       kEraseText, Report(lumovar::Outcome::EraseFailed, ERROR_GEN_FAILURE, 1),
        RunRequests(kThroughErase), FactoryWords()},
   };
   for (const int i : words) {
@@ -169,14 +168,14 @@ inline std::vector<ChipFault> ChipFaults(const std::vector<int>& words) {
     // Every write is still sent after one is rejected; nothing is read back.
     Eeprom erased_there = ExpectedWords();
     erased_there[i] = 0xFFFF;
-    faults.push_back({"WriteOf" + word + "Rejected",
-                      [i](EmulatedFtChip& chip) {
-                        chip.FailRequest(RequestKind::WriteWord, i + 1);
-                      },
-                      kWriteText,
-                      Report(lumovar::Outcome::WriteFailed, ERROR_GEN_FAILURE,
-                             1, i),
-                      RunRequests(kThroughWrites), erased_there});
+    faults.push_back(
+        {"WriteOf" + word + "Rejected",
+         [i](EmulatedFtChip& chip) {
+           chip.FailRequest(RequestKind::WriteWord, i + 1);
+         },
+         kWriteText,
+         Report(lumovar::Outcome::WriteFailed, ERROR_GEN_FAILURE, 1, i),
+         RunRequests(kThroughWrites), erased_there});
     // The device holds the right word, so only the failed request can tell;
     // words 0 and 56-61 are 0x0000, the value of an unfilled read buffer.
     // The unread word counts as 0xFFFF, a difference unless it is that.

@@ -31,10 +31,10 @@ using reprogram_run::kWriteText;
 using reprogram_run::Outcome;
 using reprogram_run::Recorded;
 using reprogram_run::Report;
-using reprogram_run::UnreadFrom;
 using reprogram_run::Request;
 using reprogram_run::RunReprogram;
 using reprogram_run::RunRequests;
+using reprogram_run::UnreadFrom;
 using virtual_converter::Eeprom;
 using virtual_converter::EmulatedFtChip;
 using virtual_converter::RequestKind;
@@ -102,8 +102,9 @@ Fault Reject(RequestKind kind, int nth) {
 
 std::vector<RunCase> RunCases() {
   std::vector<RunCase> cases = {
-      {"Succeeds", NoFault(), kReprogrammedText, Report(lumovar::Outcome::Reprogrammed),
-       RunRequests(), ExpectedWords(), 1, true},
+      {"Succeeds", NoFault(), kReprogrammedText,
+       Report(lumovar::Outcome::Reprogrammed), RunRequests(), ExpectedWords(),
+       1, true},
       {"HeldOpenByAnotherProgram",
        [](VirtualBus& bus, EmulatedFtChip&) { bus.HoldOpen(kConverter); },
        kOpenText,
@@ -143,10 +144,11 @@ std::vector<RunCase> RunCases() {
     // Every request from the first unanswered one on is rejected.
     const auto first = static_cast<std::uint32_t>(answered - 1);
     const lumovar::RunReport report =
-        first < 64 ? Report(lumovar::Outcome::WriteFailed, ERROR_DEVICE_NOT_CONNECTED,
-                            64 - first, first)
-                   : Report(lumovar::Outcome::VerifyFailed, ERROR_DEVICE_NOT_CONNECTED,
-                            128 - first, first - 64, UnreadFrom(first - 64));
+        first < 64
+            ? Report(lumovar::Outcome::WriteFailed, ERROR_DEVICE_NOT_CONNECTED,
+                     64 - first, first)
+            : Report(lumovar::Outcome::VerifyFailed, ERROR_DEVICE_NOT_CONNECTED,
+                     128 - first, first - 64, UnreadFrom(first - 64));
     cases.push_back({"UnpluggedAfter" + std::to_string(answered) + "Requests",
                      [=](VirtualBus& bus, EmulatedFtChip&) {
                        bus.UnplugAfter(kConverter, answered);
