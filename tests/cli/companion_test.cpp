@@ -77,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ",
                       "Serial number   \"QV000001\""},
         CompanionCase{"ProgramOnAnEmptyBus", "program", 1,
-                      "FAILED TO FIND DEVICE", ""},
+                      "FAILED TO FIND DEVICE",
+                      "lumovar710: no converter with the default identity "
+                      "(VID 0403, PID 6001) is plugged in\n"
+                      "FAILED TO FIND DEVICE\n"},
         CompanionCase{"ListSimulated", "list --simulate", 0, "> " + kSimulated,
                       ""},
         CompanionCase{"Image", "image", 0, "Checksum        0x7612 (correct)",

@@ -10,18 +10,19 @@ exe=${2:?usage: companion_test.sh WINE_ROOT LUMOVAR710.EXE}
 run="$(dirname "$0")/../wine/wine_run.sh $wine_root $exe"
 
 failures=0
-# check NAME EXPECTED_STATUS EXPECTED_LAST_LINE ARGUMENTS...
+# check NAME EXPECTED_STATUS EXPECTED_LAST_LINES ARGUMENTS...
+# EXPECTED_LAST_LINES may hold several lines: the output must end with them.
 check() {
   name=$1 want_status=$2 want_last=$3
   shift 3
   output=$($run "$@" 2>&1)
   status=$?
   output=$(printf '%s\n' "$output" | tr -d '\r')
-  last=$(printf '%s\n' "$output" | tail -n 1)
+  last=$(printf '%s\n' "$output" | tail -n "$(printf '%s\n' "$want_last" | wc -l)")
   if [ "$status" -eq "$want_status" ] && [ "$last" = "$want_last" ]; then
     echo "PASS: $name"
   else
-    echo "FAIL: $name: status $status (want $want_status), last line '$last' (want '$want_last')"
+    echo "FAIL: $name: status $status (want $want_status), last lines '$last' (want '$want_last')"
     printf '%s\n' "$output"
     failures=$((failures + 1))
   fi
@@ -30,7 +31,8 @@ check() {
 check version 0 "lumovar710 1.0.0.12" --version
 check list-without-devices 0 \
   "No converter with the default identity (VID 0403, PID 6001)." list
-check program-without-converter 1 "FAILED TO FIND DEVICE" program
+check program-without-converter 1 "lumovar710: no converter with the default identity (VID 0403, PID 6001) is plugged in
+FAILED TO FIND DEVICE" program
 check no-simulator-on-windows 2 \
   "lumovar710: --simulate is not available in this build" --simulate program
 check unknown-command 2 "lumovar710: unknown command 'frobnicate'" frobnicate
