@@ -185,6 +185,7 @@ TEST_P(ReprogramUnplugTest, RunFailsAndTheConverterIsGoneAfterwards) {
 
   EXPECT_EQ(run.text, c.text);
   EXPECT_FALSE(run.result);
+  EXPECT_EQ(run.report.platform_error, ERROR_DEVICE_NOT_CONNECTED);
   EXPECT_EQ(Recorded(Chip(kConverter)), RunRequests(c.answered));
   EXPECT_EQ(Chip(kConverter).Contents(),
             AfterRequests(c.answered, FactoryWords()));
