@@ -21,6 +21,13 @@ class WindowContract : public testing::Test {
   void SetUp() override { CreateMainForm(); }
   void TearDown() override { DestroyMainForm(); }
 
+  // Shown, then Tab from the memo to the button, as a user gets there.
+  void ShowWithTheButtonFocused() {
+    window_->Show();
+    window_->PressKey(Key::kTab);
+    ASSERT_TRUE(window_->Focused(*SDIAppForm->ProgramBitBtn));
+  }
+
   const std::unique_ptr<WindowAdapter> window_ = MakeWindowAdapter();
 };
 
@@ -48,9 +55,7 @@ class ClicksDuringARun : public WindowContract,
                          public testing::WithParamInterface<ClickWay> {};
 
 TEST_P(ClicksDuringARun, AreUsedUpWithoutASecondRun) {
-  window_->Show();
-  window_->PressKey(Key::kTab);
-  ASSERT_TRUE(window_->Focused(*SDIAppForm->ProgramBitBtn));
+  ASSERT_NO_FATAL_FAILURE(ShowWithTheButtonFocused());
   vcl::TNotifyEvent& on_click = SDIAppForm->ProgramBitBtn->OnClick;
   int runs = 0;
   bool rearmed = false;
@@ -90,9 +95,7 @@ class KeyOnTheFocusedButton : public WindowContract,
                               public testing::WithParamInterface<Key> {};
 
 TEST_P(KeyOnTheFocusedButton, ClicksItOncePerPress) {
-  window_->Show();
-  window_->PressKey(Key::kTab);
-  ASSERT_TRUE(window_->Focused(*SDIAppForm->ProgramBitBtn));
+  ASSERT_NO_FATAL_FAILURE(ShowWithTheButtonFocused());
   int clicks = 0;
   SDIAppForm->ProgramBitBtn->OnClick = [&clicks](vcl::TObject* sender) {
     EXPECT_EQ(sender, SDIAppForm->ProgramBitBtn);
