@@ -10,7 +10,6 @@ namespace vcl {
 namespace {
 
 char default_program_name[] = "lumovar710-reprogrammer";
-char* default_argv[] = {default_program_name, nullptr};
 
 }  // namespace
 
@@ -23,14 +22,11 @@ TApplication::TApplication()
             QGuiApplication::setApplicationDisplayName(
                 QString::fromLatin1(title.c_str()));
           }),
-      argv_(default_argv) {}
+      argv_{default_program_name, nullptr} {}
 
 TApplication::~TApplication() { DestroyForms(); }
 
-void TApplication::SetCommandLine(int argc, char** argv) {
-  argc_ = argc;
-  argv_ = argv;
-}
+void TApplication::SetProgramName(char* name) { argv_[0] = name; }
 
 void TApplication::Initialize() {
   if (!QApplication::instance()) {

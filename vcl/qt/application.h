@@ -19,8 +19,10 @@ class TApplication : public TApplicationForms<TForm> {
   TApplication();
   ~TApplication() override;
 
-  // Remembers the program's command line for the toolkit; before Initialize.
-  void SetCommandLine(int argc, char** argv);
+  // The program's name as the toolkit gets it; before Initialize. The
+  // toolkit sees no other argument: its options (-reverse, -style,
+  // -geometry, ...) on the command line must not change the window.
+  void SetProgramName(char* name);
 
   // Makes the toolkit ready (or takes the one that already is).
   void Initialize();
@@ -39,8 +41,9 @@ class TApplication : public TApplicationForms<TForm> {
   void ProcessMessages();
 
  private:
+  // The toolkit keeps both for its lifetime.
   int argc_ = 1;
-  char** argv_ = nullptr;
+  char* argv_[2];
   std::unique_ptr<QApplication> own_app_;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A push button whose click event is read at every click: while OnClick is
-// empty, a click calls nothing.
+// A push button, clicked by the mouse or, when focused, by Space or Enter,
+// whose click event is read at every click: while OnClick is empty, a click
+// calls nothing.
 #pragma once
 
 #include "control.h"

@@ -30,7 +30,7 @@ int StartProgram(int argc, char** argv, const TProgramIdentity& program) {
                  argc > 0 ? argv[0] : program.Name, program.NoDisplayHint);
     return 1;
   }
-  Application->SetCommandLine(argc, argv);
+  if (argc > 0) Application->SetProgramName(argv[0]);
   char no_command_line[] = "";
   return WinMain(nullptr, nullptr, no_command_line, 0);
 }

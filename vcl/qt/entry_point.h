@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Starting a window program: its command line handed to the toolkit, a
-// clear word where there is no display, then WinMain.
+// Starting a window program: its name (and nothing else of its command
+// line) handed to the toolkit, a clear word where there is no display, then
+// WinMain.
 #pragma once
 
 namespace vcl {

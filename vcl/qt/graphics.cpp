@@ -12,7 +12,8 @@ QColor ToQColor(TColor color) {
     case TColor::clBtnFace:
       return palette.color(QPalette::Button);
     case TColor::clScrollBar:
-      // The platform's scroll bar track colour, which Qt has no role for.
+      // Qt has no role for it: Windows' own default COLOR_SCROLLBAR
+      // (200, 200, 200 since XP), so the memo keeps its grey from there.
       return QColor(0xC8, 0xC8, 0xC8);
     case TColor::clWindowText:
       return palette.color(QPalette::WindowText);

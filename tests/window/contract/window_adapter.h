@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "box.h"
 
@@ -14,6 +16,15 @@ class TControl;
 }
 
 namespace window_contract {
+
+// The keys the contract types.
+enum class Key { kTab, kShiftTab, kEnter, kKeypadEnter, kSpace };
+
+inline std::ostream& operator<<(std::ostream& out, Key key) {
+  constexpr const char* kNames[] = {"Tab", "ShiftTab", "Enter", "KeypadEnter",
+                                    "Space"};
+  return out << kNames[static_cast<int>(key)];
+}
 
 // The status bar as the toolkit draws it.
 struct StatusBarLook {
@@ -35,14 +46,18 @@ class WindowAdapter {
   // The texts of the first status panel and of the memo, as shown.
   virtual std::string PanelText() = 0;
   virtual std::string MemoText() = 0;
+  // The memo's text split at its line breaks (not where it wraps).
+  virtual std::vector<std::string> MemoLines() = 0;
 
   // A user's click on the button, handled before it returns.
   virtual void Click() = 0;
   // A user's click on the button, queued until messages are next handled.
   virtual void PostClick() = 0;
 
-  // Tab, or Shift+Tab, typed as a user types it, and handled.
-  virtual void PressTab(bool shift) = 0;
+  // A key typed as a user types it, to the focused control, and handled.
+  virtual void PressKey(Key key) = 0;
+  // The same, queued until messages are next handled.
+  virtual void PostKey(Key key) = 0;
   virtual bool Focused(const vcl::TControl& control) = 0;
 
   virtual bool Visible(const vcl::TControl& control) = 0;

@@ -3,9 +3,12 @@
 // program runs these through its own adapter. No converter is present.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "instruction_lines.h"
 #include "main.h"
 #include "main_form_lifetime.h"
 #include "window_adapter.h"
@@ -18,6 +21,13 @@ class WindowContract : public testing::Test {
   void SetUp() override { CreateMainForm(); }
   void TearDown() override { DestroyMainForm(); }
 
+  // Shown, then Tab from the memo to the button, as a user gets there.
+  void ShowWithTheButtonFocused() {
+    window_->Show();
+    window_->PressKey(Key::kTab);
+    ASSERT_TRUE(window_->Focused(*SDIAppForm->ProgramBitBtn));
+  }
+
   const std::unique_ptr<WindowAdapter> window_ = MakeWindowAdapter();
 };
 
@@ -27,8 +37,25 @@ TEST_F(WindowContract, FirstActivationAsksForTheDeviceWithTheMemoFocused) {
   EXPECT_TRUE(window_->Focused(*SDIAppForm->Memo1));
 }
 
-TEST_F(WindowContract, ClicksDuringARunAreUsedUpWithoutASecondRun) {
-  window_->Show();
+// How a user clicks the focused button: with the mouse, or by a key.
+struct ClickWay {
+  const char* name;
+  void (*post)(WindowAdapter& window);  // queued, as the user's input waits
+};
+
+void PrintTo(const ClickWay& way, std::ostream* out) { *out << way.name; }
+
+const ClickWay kClickWays[] = {
+    {"Mouse", [](WindowAdapter& window) { window.PostClick(); }},
+    {"Enter", [](WindowAdapter& window) { window.PostKey(Key::kEnter); }},
+    {"Space", [](WindowAdapter& window) { window.PostKey(Key::kSpace); }},
+};
+
+class ClicksDuringARun : public WindowContract,
+                         public testing::WithParamInterface<ClickWay> {};
+
+TEST_P(ClicksDuringARun, AreUsedUpWithoutASecondRun) {
+  ASSERT_NO_FATAL_FAILURE(ShowWithTheButtonFocused());
   vcl::TNotifyEvent& on_click = SDIAppForm->ProgramBitBtn->OnClick;
   int runs = 0;
   bool rearmed = false;
@@ -37,8 +64,8 @@ TEST_F(WindowContract, ClicksDuringARunAreUsedUpWithoutASecondRun) {
   const vcl::TNotifyEvent counted = [&](vcl::TObject* sender) {
     if (++runs == 1) {
       // A user's impatient clicks while the run goes on.
-      window_->PostClick();
-      window_->PostClick();
+      GetParam().post(*window_);
+      GetParam().post(*window_);
     }
     SDIAppForm->ProgramBitBtnClick(sender);
     rearmed = on_click != nullptr;
@@ -54,9 +81,44 @@ TEST_F(WindowContract, ClicksDuringARunAreUsedUpWithoutASecondRun) {
   EXPECT_NE(window_->PanelText(), "");
 
   // Armed again: a click queued now is a new run.
-  window_->PostClick();
+  GetParam().post(*window_);
   vcl::Application->ProcessMessages();
   EXPECT_EQ(runs, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClicksDuringARun, testing::ValuesIn(kClickWays),
+                         [](const testing::TestParamInfo<ClickWay>& info) {
+                           return std::string(info.param.name);
+                         });
+
+class KeyOnTheFocusedButton : public WindowContract,
+                              public testing::WithParamInterface<Key> {};
+
+TEST_P(KeyOnTheFocusedButton, ClicksItOncePerPress) {
+  ASSERT_NO_FATAL_FAILURE(ShowWithTheButtonFocused());
+  int clicks = 0;
+  SDIAppForm->ProgramBitBtn->OnClick = [&clicks](vcl::TObject* sender) {
+    EXPECT_EQ(sender, SDIAppForm->ProgramBitBtn);
+    ++clicks;
+  };
+  for (const int pressed : {1, 2}) {
+    window_->PressKey(GetParam());
+    vcl::Application->ProcessMessages();  // nothing more follows the press
+    EXPECT_EQ(clicks, pressed);
+  }
+  EXPECT_TRUE(window_->Focused(*SDIAppForm->ProgramBitBtn));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyOnTheFocusedButton,
+                         testing::Values(Key::kEnter, Key::kKeypadEnter,
+                                         Key::kSpace),
+                         testing::PrintToStringParamName());
+
+TEST_F(WindowContract, MemoShowsTheSixteenInstructionLines) {
+  window_->Show();
+  EXPECT_EQ(window_->MemoLines(),
+            std::vector<std::string>(std::begin(kInstructionLines),
+                                     std::end(kInstructionLines)));
 }
 
 TEST_F(WindowContract, TabAndShiftTabMoveTheFocusBetweenMemoAndButtonOnly) {
@@ -64,21 +126,21 @@ TEST_F(WindowContract, TabAndShiftTabMoveTheFocusBetweenMemoAndButtonOnly) {
   const vcl::TControl* memo = SDIAppForm->Memo1;
   const vcl::TControl* button = SDIAppForm->ProgramBitBtn;
   struct Step {
-    bool shift;
+    Key key;
     const vcl::TControl* focused;
   };
   const Step steps[] = {
-      {false, button},
-      {false, memo},
-      {true, button},
-      {true, memo},
+      {Key::kTab, button},
+      {Key::kTab, memo},
+      {Key::kShiftTab, button},
+      {Key::kShiftTab, memo},
   };
   const std::string text = window_->MemoText();
   ASSERT_TRUE(window_->Focused(*memo));
   for (const Step& step : steps) {
-    window_->PressTab(step.shift);
+    window_->PressKey(step.key);
     EXPECT_TRUE(window_->Focused(*step.focused))
-        << step.focused->Name << " after shift " << step.shift;
+        << step.focused->Name << " after " << step.key;
   }
   EXPECT_EQ(window_->MemoText(), text);  // no tab typed into it
 }

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QSet>
 
-#include "main_form_description.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -71,25 +70,14 @@ TEST_F(FormLayoutTest, StatusPanelTextIsLeftAligned) {
   EXPECT_TRUE(panel->alignment() & Qt::AlignLeft);
 }
 
-TEST_F(FormLayoutTest, ButtonAndMemoShowTheirTexts) {
+// The memo's lines are the window contract's (MemoShowsTheSixteen...).
+TEST_F(FormLayoutTest, ButtonAndMemoLookAsDescribed) {
   StartProgram();
   EXPECT_EQ(Button()->text(), "Try to reprogram now!");
   EXPECT_TRUE(Button()->icon().isNull());
   EXPECT_EQ(Button()->palette().color(QPalette::ButtonText), QColor(Qt::black));
 
   auto* memo = static_cast<QPlainTextEdit*>(SDIAppForm->Memo1->Widget());
-  const QStringList lines = memo->toPlainText().split('\n');
-  ASSERT_EQ(lines.size(), 16);
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(lines[i].toStdString(), lumovar::kInstructionLines[i]) << i;
-    if (!lines[i].isEmpty()) {
-      EXPECT_TRUE(lines[i].startsWith("  ")) << i;
-    }
-  }
-  EXPECT_EQ(
-      lines[1],
-      "  This program tries to reprogram the FTDI default USB PID 0x6001");
-  EXPECT_TRUE(lines[8].startsWith("  'MProg' Utility (http"));
   EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

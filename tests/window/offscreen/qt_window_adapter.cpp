@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSizeGrip>
 #include <QTest>
+#include <vector>
 
 #include "main.h"
 
@@ -15,6 +17,34 @@ namespace {
 
 QLabel* FirstPanel() {
   return SDIAppForm->StatusBar->Panels->Items[0]->Label();
+}
+
+QPlainTextEdit* MemoEdit() {
+  return static_cast<QPlainTextEdit*>(SDIAppForm->Memo1->Widget());
+}
+
+// A key as the platform reports it to the toolkit.
+struct QtKey {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  const char* text;
+};
+
+QtKey ToQtKey(window_contract::Key key) {
+  using window_contract::Key;
+  switch (key) {
+    case Key::kTab:
+      return {Qt::Key_Tab, Qt::NoModifier, "\t"};
+    case Key::kShiftTab:
+      return {Qt::Key_Backtab, Qt::ShiftModifier, ""};
+    case Key::kEnter:
+      return {Qt::Key_Return, Qt::NoModifier, "\r"};
+    case Key::kKeypadEnter:
+      return {Qt::Key_Enter, Qt::KeypadModifier, "\r"};
+    case Key::kSpace:
+      break;
+  }
+  return {Qt::Key_Space, Qt::NoModifier, " "};
 }
 
 }  // namespace
@@ -33,9 +63,15 @@ std::string QtWindowAdapter::PanelText() {
 }
 
 std::string QtWindowAdapter::MemoText() {
-  return static_cast<QPlainTextEdit*>(SDIAppForm->Memo1->Widget())
-      ->toPlainText()
-      .toStdString();
+  return MemoEdit()->toPlainText().toStdString();
+}
+
+std::vector<std::string> QtWindowAdapter::MemoLines() {
+  std::vector<std::string> lines;
+  for (const QString& line : MemoEdit()->toPlainText().split('\n')) {
+    lines.push_back(line.toStdString());
+  }
+  return lines;
 }
 
 void QtWindowAdapter::Click() {
@@ -54,9 +90,19 @@ void QtWindowAdapter::PostClick() {
   }
 }
 
-void QtWindowAdapter::PressTab(bool shift) {
-  QTest::keyClick(QApplication::focusWidget(),
-                  shift ? Qt::Key_Backtab : Qt::Key_Tab);
+void QtWindowAdapter::PressKey(window_contract::Key key) {
+  const QtKey typed = ToQtKey(key);
+  QTest::keyClick(QApplication::focusWidget(), typed.key, typed.modifiers);
+}
+
+void QtWindowAdapter::PostKey(window_contract::Key key) {
+  const QtKey typed = ToQtKey(key);
+  QWidget* focused = QApplication::focusWidget();
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QCoreApplication::postEvent(focused,
+                                new QKeyEvent(type, typed.key, typed.modifiers,
+                                              QString::fromLatin1(typed.text)));
+  }
 }
 
 bool QtWindowAdapter::Focused(const vcl::TControl& control) {

@@ -15,10 +15,12 @@ class QtWindowAdapter : public window_contract::WindowAdapter {
   void Show() override;
   std::string PanelText() override;
   std::string MemoText() override;
+  std::vector<std::string> MemoLines() override;
   void Click() override;
   // Safe from any thread: the events wait in the toolkit's queue.
   void PostClick() override;
-  void PressTab(bool shift) override;
+  void PressKey(window_contract::Key key) override;
+  void PostKey(window_contract::Key key) override;
   bool Focused(const vcl::TControl& control) override;
   bool Visible(const vcl::TControl& control) override;
   window_contract::Box Place(const vcl::TControl& control) override;

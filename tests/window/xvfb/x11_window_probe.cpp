@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // x11_window_probe: finds, measures, photographs and closes a program's
-// top-level window on an X display, doing what a user and a window manager
-// would, so that a script can test the real window without either.
+// top-level window on an X display, and reads its pixels, doing what a user
+// and a window manager would, so that a script can test the real window
+// without either.
 //
 //   x11_window_probe ping [TIMEOUT_MS]
 //   x11_window_probe wait-window TITLE TIMEOUT_MS [PID]
 //   x11_window_probe count-windows TITLE
-//   x11_window_probe client-size ID
+//   x11_window_probe client-geometry ID
 //   x11_window_probe screenshot ID FILE.png [SETTLE_TIMEOUT_MS]
+//   x11_window_probe pixel ID X Y
+//   x11_window_probe wait-change ID BEFORE.png X Y WIDTH HEIGHT TIMEOUT_MS
 //   x11_window_probe close ID
 //
 // The display is taken from DISPLAY. Exit status 0 on success, 1 on a failed
@@ -17,6 +20,7 @@
 // with names in Qt's.
 // clang-format off
 #include <QImage>
+#include <QRect>
 #include <QString>
 // clang-format on
 
@@ -228,17 +232,20 @@ std::optional<Window> WindowArgument(const char* text) {
   return static_cast<Window>(*id);
 }
 
-int ClientSize(int argc, char** argv) {
+// The client area's size and its place on the screen, as X's -geometry
+// writes them: WIDTHxHEIGHT+X+Y.
+int ClientGeometry(int argc, char** argv) {
   if (argc != 1) return 2;
   const std::optional<Window> window = WindowArgument(argv[0]);
   if (!window) return 2;
   std::unique_ptr<Display, DisplayCloser> display(OpenOrFail());
-  Window root = 0;
+  Window root = 0, child = 0;
   int x = 0, y = 0;
   unsigned int width = 0, height = 0, border = 0, depth = 0;
   XGetGeometry(display.get(), *window, &root, &x, &y, &width, &height, &border,
                &depth);
-  std::printf("%ux%u\n", width, height);
+  XTranslateCoordinates(display.get(), *window, root, 0, 0, &x, &y, &child);
+  std::printf("%ux%u+%d+%d\n", width, height, x, y);
   return 0;
 }
 
@@ -333,6 +340,65 @@ int Screenshot(int argc, char** argv) {
   return 0;
 }
 
+std::optional<int> Coordinate(const char* text) {
+  const std::optional<long> value = ParseNumber(text);
+  if (!value || *value > 100000) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+// One pixel of the window, as red, green and blue from 0 to 255.
+int Pixel(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::optional<Window> window = WindowArgument(argv[0]);
+  const std::optional<int> x = Coordinate(argv[1]), y = Coordinate(argv[2]);
+  if (!window || !x || !y) return 2;
+  std::unique_ptr<Display, DisplayCloser> display(OpenOrFail());
+  const std::optional<QImage> image = Capture(display.get(), *window);
+  if (!image) return 1;
+  if (!image->valid(*x, *y)) {
+    std::fprintf(stderr, "x11_window_probe: (%d, %d) is outside the window\n",
+                 *x, *y);
+    return 1;
+  }
+  const QRgb pixel = image->pixel(*x, *y);
+  std::printf("%d %d %d\n", qRed(pixel), qGreen(pixel), qBlue(pixel));
+  return 0;
+}
+
+// Waits until a part of the window looks other than in an earlier picture
+// of it (BEFORE.png, from screenshot): what a user's action changed.
+int WaitChange(int argc, char** argv) {
+  if (argc != 7) return 2;
+  const std::optional<Window> window = WindowArgument(argv[0]);
+  const std::optional<int> x = Coordinate(argv[2]), y = Coordinate(argv[3]),
+                           width = Coordinate(argv[4]),
+                           height = Coordinate(argv[5]);
+  const std::optional<long> timeout_ms = ParseNumber(argv[6]);
+  if (!window || !x || !y || !width || !height || !timeout_ms) return 2;
+  const QRect part(*x, *y, *width, *height);
+  const QImage before = QImage(QString::fromLocal8Bit(argv[1]))
+                            .convertToFormat(QImage::Format_RGB32)
+                            .copy(part);
+  if (before.isNull()) {
+    std::fprintf(stderr, "x11_window_probe: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::unique_ptr<Display, DisplayCloser> display(OpenOrFail());
+  const auto deadline = Clock::now() + std::chrono::milliseconds(*timeout_ms);
+  for (;;) {
+    const std::optional<QImage> now = Capture(display.get(), *window);
+    if (!now) return 1;
+    if (now->copy(part) != before) return 0;
+    if (Clock::now() >= deadline) {
+      std::fprintf(stderr,
+                   "x11_window_probe: %dx%d+%d+%d unchanged after %ld ms\n",
+                   *width, *height, *x, *y, *timeout_ms);
+      return 1;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
 // The graceful close a window manager sends for the title bar's close
 // button; a window that does not take part in it cannot be closed this way.
 int Close(int argc, char** argv) {
@@ -375,8 +441,11 @@ int Usage() {
       "usage: x11_window_probe ping [TIMEOUT_MS]\n"
       "       x11_window_probe wait-window TITLE TIMEOUT_MS [PID]\n"
       "       x11_window_probe count-windows TITLE\n"
-      "       x11_window_probe client-size ID\n"
+      "       x11_window_probe client-geometry ID\n"
       "       x11_window_probe screenshot ID FILE.png [SETTLE_TIMEOUT_MS]\n"
+      "       x11_window_probe pixel ID X Y\n"
+      "       x11_window_probe wait-change ID BEFORE.png X Y WIDTH HEIGHT "
+      "TIMEOUT_MS\n"
       "       x11_window_probe close ID\n");
   return 2;
 }
@@ -393,10 +462,14 @@ int main(int argc, char** argv) {
     run = WaitWindow;
   else if (command == "count-windows")
     run = CountWindows;
-  else if (command == "client-size")
-    run = ClientSize;
+  else if (command == "client-geometry")
+    run = ClientGeometry;
   else if (command == "screenshot")
     run = Screenshot;
+  else if (command == "pixel")
+    run = Pixel;
+  else if (command == "wait-change")
+    run = WaitChange;
   else if (command == "close")
     run = Close;
   if (!run) return Usage();

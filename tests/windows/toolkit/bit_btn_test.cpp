@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The button: OnClick read at every click, Enter, and clicks that wait
-// while a handler runs (the window contract runs the program's handler).
+// The button: OnClick read at every click, and clicks that wait while a
+// handler runs (the window contract runs the program's handler, and presses
+// Enter and Space on the button).
 #include <string>
 #include <vector>
 
-#include "keyboard.h"
 #include "main_form_fixture.h"
 #include "message_log.h"
 
@@ -47,15 +47,6 @@ TEST_F(BitBtnTest, OnClickIsReadAtEveryClick) {
     vcl::Application->ProcessMessages();
     EXPECT_EQ(count, step.count_after);
   }
-}
-
-TEST_F(BitBtnTest, EnterClicksTheFocusedButton) {
-  int count = 0;
-  OnClick() = Counting(count);
-  SetFocus(Button());
-  PressKeys({VK_RETURN});
-  vcl::Application->ProcessMessages();
-  EXPECT_EQ(count, 1);
 }
 
 TEST_F(BitBtnTest, ClicksDuringAHandlerWaitForProcessMessagesInTheirOrder) {

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "instruction_lines.h"
 #include "keyboard.h"
-#include "main_form_description.h"
 #include "main_form_fixture.h"
 #include "small_forms.h"
 #include "window_facts.h"
@@ -16,9 +16,10 @@ namespace {
 using MemoTest = MainFormTest;
 
 TEST_F(MemoTest, TextIsTheLinesJoinedWithCarriageReturnLineFeed) {
-  std::string expected = lumovar::kInstructionLines[0];
-  for (std::size_t i = 1; i < std::size(lumovar::kInstructionLines); ++i) {
-    expected += std::string("\r\n") + lumovar::kInstructionLines[i];
+  using window_contract::kInstructionLines;
+  std::string expected = kInstructionLines[0];
+  for (std::size_t i = 1; i < std::size(kInstructionLines); ++i) {
+    expected += std::string("\r\n") + kInstructionLines[i];
   }
   const std::string text = TextOf(Memo());
   EXPECT_EQ(text, expected);

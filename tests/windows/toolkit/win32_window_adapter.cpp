@@ -6,6 +6,8 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "keyboard.h"
 #include "main.h"
@@ -30,19 +32,43 @@ class Win32WindowAdapter : public window_contract::WindowAdapter {
   std::string MemoText() override {
     return TextOf(SDIAppForm->Memo1->Handle());
   }
+  std::vector<std::string> MemoLines() override {
+    const std::string text = MemoText();
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != text.npos;
+         start = end + 2) {
+      lines.push_back(text.substr(start, end - start));
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+  }
 
   // What the button itself turns into BN_CLICKED: sent, it is handled now;
   // posted, it waits in the queue.
   void Click() override { SendMessageA(Button(), BM_CLICK, 0, 0); }
   void PostClick() override { PostMessageA(Button(), BM_CLICK, 0, 0); }
 
-  void PressTab(bool shift) override {
-    if (shift) {
-      PressKeys({VK_SHIFT, VK_TAB});
-    } else {
-      PressKeys({VK_TAB});
-    }
+  void PressKey(window_contract::Key key) override {
+    PostKey(key);
     vcl::Application->ProcessMessages();
+  }
+
+  // Typed into the system's input queue, where it waits for the loop.
+  void PostKey(window_contract::Key key) override {
+    using window_contract::Key;
+    switch (key) {
+      case Key::kTab:
+        return PressKeys({VK_TAB});
+      case Key::kShiftTab:
+        return PressKeys({VK_SHIFT, VK_TAB});
+      case Key::kEnter:
+        return PressKeys({VK_RETURN});
+      case Key::kKeypadEnter:
+        return PressKeys({{VK_RETURN, true}});
+      case Key::kSpace:
+        return PressKeys({VK_SPACE});
+    }
   }
 
   bool Focused(const vcl::TControl& control) override {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 namespace window_probe {
@@ -26,6 +27,13 @@ struct Picture {
     header.biCompression = BI_RGB;
     header.biSizeImage = static_cast<DWORD>(RowBytes(width) * height);
     return header;
+  }
+
+  // The colour at (x, y) from the top left; none outside the picture.
+  std::optional<COLORREF> At(LONG x, LONG y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+    const size_t at = RowBytes(width) * (height - 1 - y) + 3 * x;
+    return RGB(rows[at + 2], rows[at + 1], rows[at]);
   }
 
   bool operator==(const Picture&) const = default;

@@ -10,6 +10,8 @@
 //   window_probe click CAPTION
 //   window_probe close CAPTION
 //   window_probe screenshot CAPTION FILE.bmp TIMEOUT_MS
+//   window_probe pixel CAPTION X Y TIMEOUT_MS
+//   window_probe scroll-bar-colour
 //
 // CAPTION names the one visible top-level window with that caption, CLASS
 // the one control of that window class inside it. Exit status 0 on success,
@@ -131,13 +133,44 @@ int Close(const Arguments& args) {
   return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : Fail("WM_CLOSE not sent");
 }
 
+// The client area once the window has finished painting, or a message why
+// there is none.
+std::optional<Picture> SettledPicture(const std::string& caption,
+                                      const std::string& timeout_ms) {
+  HWND window = TheWindow(caption);
+  if (!window) return std::nullopt;
+  std::optional<Picture> picture =
+      CaptureSettledClientArea(window, Milliseconds(timeout_ms));
+  if (!picture) Fail("the window's picture did not settle");
+  return picture;
+}
+
 int Screenshot(const Arguments& args) {
-  HWND window = TheWindow(args[0]);
-  if (!window) return 1;
-  const std::optional<Picture> picture =
-      CaptureSettledClientArea(window, Milliseconds(args[2]));
-  if (!picture) return Fail("the window's picture did not settle");
+  const std::optional<Picture> picture = SettledPicture(args[0], args[2]);
+  if (!picture) return 1;
   if (!WriteBmp(*picture, args[1])) return Fail("cannot write " + args[1]);
+  return 0;
+}
+
+// Red, green and blue from 0 to 255, as the shell compares them.
+void PrintColour(COLORREF colour) {
+  std::printf("%d %d %d\n", GetRValue(colour), GetGValue(colour),
+              GetBValue(colour));
+}
+
+// One pixel of the client area, once the window has finished painting.
+int Pixel(const Arguments& args) {
+  const std::optional<Picture> picture = SettledPicture(args[0], args[3]);
+  if (!picture) return 1;
+  const std::optional<COLORREF> colour =
+      picture->At(std::atol(args[1].c_str()), std::atol(args[2].c_str()));
+  if (!colour) return Fail("the point is outside the client area");
+  PrintColour(*colour);
+  return 0;
+}
+
+int ScrollBarColour(const Arguments&) {
+  PrintColour(GetSysColor(COLOR_SCROLLBAR));
   return 0;
 }
 
@@ -156,6 +189,8 @@ constexpr Command kCommands[] = {
     {"click", 1, Click},
     {"close", 1, Close},
     {"screenshot", 3, Screenshot},
+    {"pixel", 4, Pixel},
+    {"scroll-bar-colour", 0, ScrollBarColour},
 };
 
 }  // namespace
@@ -182,6 +217,8 @@ int main(int argc, char** argv) {
                "       window_probe centre CAPTION CLASS\n"
                "       window_probe click CAPTION\n"
                "       window_probe close CAPTION\n"
-               "       window_probe screenshot CAPTION FILE.bmp TIMEOUT_MS\n");
+               "       window_probe screenshot CAPTION FILE.bmp TIMEOUT_MS\n"
+               "       window_probe pixel CAPTION X Y TIMEOUT_MS\n"
+               "       window_probe scroll-bar-colour\n");
   return 2;
 }

@@ -3,8 +3,9 @@
 # Runs the program under Wine on the X display that with_xvfb.sh made and
 # checks its window from outside, as a user meets it: caption and client
 # size, the status panel at first activation and after a click (by BM_CLICK,
-# then in a fresh start by a real mouse click through the X server), a
-# picture of the window, and exit status 0 after WM_CLOSE.
+# then in fresh starts by a real mouse click, and by Enter and by Space on
+# the focused button, typed through the X server), a picture of the window,
+# the memo's colour, and exit status 0 after WM_CLOSE.
 #
 #   wine_window_test.sh WINE_ROOT PROGRAM.exe PROBE.exe SCREENSHOT_DIR
 #
@@ -18,6 +19,9 @@ INSTRUCTION_LINE='This program tries to reprogram the FTDI default USB PID 0x600
 PLEASE_CONNECT='PLEASE CONNECT THE DEVICE!'
 NOT_FOUND='FAILED TO FIND DEVICE'
 STATUS_BAR=msctls_statusbar32
+# A point of the memo's first line, which is empty: there the memo shows
+# its colour, the system's scroll bar colour (COLOR_SCROLLBAR).
+MEMO_POINT='200 27'
 WINDOW_TIMEOUT_MS=30000
 TEXT_TIMEOUT_MS=10000
 SETTLE_TIMEOUT_MS=5000
@@ -170,6 +174,14 @@ else
   fail "the edit lacks the line '$INSTRUCTION_LINE'"
 fi
 check_screenshot
+expected=$(probe scroll-bar-colour)
+# shellcheck disable=SC2086 # the point is two numbers
+colour=$(probe pixel "$CAPTION" $MEMO_POINT "$SETTLE_TIMEOUT_MS")
+if [ -n "$expected" ] && [ "$colour" = "$expected" ]; then
+  pass "the memo at ($MEMO_POINT) is the scroll bar colour ($colour)"
+else
+  fail "the memo at ($MEMO_POINT) is ($colour), expected ($expected)"
+fi
 probe click "$CAPTION" || fail "could not send BM_CLICK"
 expect_panel "BM_CLICK" "$NOT_FOUND"
 close_program first
@@ -186,5 +198,18 @@ else
 fi
 expect_panel "xdotool click" "$NOT_FOUND"
 close_program second
+
+# Fresh again for each key: Tab from the memo to the button, then the key.
+for key in Return space; do
+  start_program "$key"
+  expect_panel "$key start" "$PLEASE_CONNECT"
+  if timeout 10 xdotool key --delay 100 Tab "$key"; then
+    pass "xdotool typed Tab, $key"
+  else
+    fail "xdotool could not type Tab, $key"
+  fi
+  expect_panel "$key on the button" "$NOT_FOUND"
+  close_program "$key"
+done
 
 [ "$failures" -eq 0 ]
