@@ -16,9 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "ft_vcp_ioctl.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
 #include "support/virtual_bus_fixture.h"
+#include "win32_api.h"
 
 namespace {
 
@@ -187,6 +189,55 @@ TEST_P(RequestLogRunTest, EachRequestLogsTheHostsLineThenTheDrivers) {
 INSTANTIATE_TEST_SUITE_P(Runs, RequestLogRunTest,
                          ::testing::ValuesIn(LogCases()),
                          [](const auto& info) { return info.param.name; });
+
+// Requests the driver refuses before anything goes to the device: its line
+// says so in place of a setup packet.
+struct RefusedCase {
+  const char* name;
+  DWORD code;
+  DWORD in_size;
+  DWORD out_size;
+  std::string line;
+};
+
+class RefusedRequestLogTest
+    : public VirtualBusTest,
+      public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedRequestLogTest, LogsNoRequestAndTheError) {
+  const RefusedCase& c = GetParam();
+  const auto chip = reprogram_run::PlugFactoryConverter(bus_, kPath);
+  const HANDLE device = CreateFileA(kPath, GENERIC_READ | GENERIC_WRITE, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(device, INVALID_HANDLE_VALUE);
+  std::uint8_t in[4] = {0x05, 0x00, 0x00, 0x00};
+  std::uint8_t out[4] = {};
+  DWORD returned = 0;
+  std::vector<std::string> logged;
+  {
+    const usbhost::ScopedRequestLog log(
+        [&](std::string_view line) { logged.emplace_back(line); });
+    EXPECT_FALSE(DeviceIoControl(device, c.code, in, c.in_size, out, c.out_size,
+                                 &returned, nullptr));
+  }
+  EXPECT_TRUE(CloseHandle(device));
+
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(std::regex_replace(logged[0], std::regex(", [0-9.]+ ms$"), ""),
+            c.line);
+  EXPECT_TRUE(chip->Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, RefusedRequestLogTest,
+    ::testing::Values(
+        RefusedCase{"ShortIndex", IOCTL_FT_READ_EE, 2, 2,
+                    "driver: IOCTL_FT_READ_EE (0x222080) in [05 00] out 2 "
+                    "bytes -> no request -> ERROR_INVALID_PARAMETER (87)"},
+        RefusedCase{"UnknownCode", 0x222090, 4, 4,
+                    "driver: unknown request (0x222090) in [05 00 00 00] out "
+                    "4 bytes -> no request -> ERROR_INVALID_FUNCTION (1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Off, the log writes nowhere: not to a sink that was taken out again, and
 // not to the standard streams.
