@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The debug channel: one line of text for each request as it crosses a
 // place where it is translated (the driver stand-in, a USB host). Off unless
-// a program installs a sink, and then nothing is formatted either: the
+// a program installs a sink; while off, no line is even formatted, and the
 // libraries never print on their own.
 //
 // A host's line, written when the transfer returns:
