@@ -39,6 +39,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       return {true, Command{&kVersionCommand, false, {}}, {}};
     } else if (word == kSimulateOption) {
       command.simulate = true;
+    } else if (word == kVerboseOption) {
+      command.verbose = true;
     } else if (word == kOutputOption) {
       if (i + 1 == arguments.size()) {
         return fail(std::string(kOutputOption) + " needs a file name");

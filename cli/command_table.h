@@ -17,7 +17,8 @@ struct CommandEntry;
 struct Command {
   const CommandEntry* entry = nullptr;  // what runs
   bool simulate = false;
-  std::string output;  // image: write the raw bytes here instead
+  std::string output;    // image: write the raw bytes here instead
+  bool verbose = false;  // the request log on standard error
 };
 
 // What a command runs with.
@@ -30,6 +31,7 @@ struct CommandRun {
 
 // Option words that the parser and the usage text share.
 constexpr char kSimulateOption[] = "--simulate";
+constexpr char kVerboseOption[] = "--verbose";
 constexpr char kOutputOption[] = "--output";  // the file a command writes
 
 // The options that go with some commands only.

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     return cli::kExitUsage;
   }
   const std::unique_ptr<cli::UsbSession> usb =
-      cli::OpenUsbSession(parsed.command.simulate);
+      cli::OpenUsbSession(parsed.command);
   if (!usb) {
     std::cerr << "lumovar710: --simulate is not available in this build\n";
     return cli::kExitUsage;

@@ -15,6 +15,11 @@ constexpr char kSimulateUsage[] =
     "identity instead of the USB bus (not in the Windows\n"
     "build)";
 
+constexpr char kVerboseUsage[] =
+    "log each EEPROM request on standard error as the driver\n"
+    "stand-in and the USB host pass it on (accepted and\n"
+    "without effect in the Windows build)";
+
 struct UsageRow {
   std::string heading;
   std::string_view text;  // lines, '\n' between
@@ -57,12 +62,13 @@ std::string Usage() {
   }
   const std::vector<UsageRow> options = {
       {kSimulateOption, kSimulateUsage},
+      {kVerboseOption, kVerboseUsage},
       {kHelpCommand.name, kHelpCommand.usage},
       {kVersionCommand.name, kVersionCommand.usage},
   };
-  return "Usage: lumovar710 [" + std::string(kSimulateOption) +
-         "] COMMAND [OPTIONS]\n\nCommands:\n" + Columns(commands) +
-         "\nOptions:\n" + Columns(options);
+  return "Usage: lumovar710 [" + std::string(kSimulateOption) + "] [" +
+         kVerboseOption + "] COMMAND [OPTIONS]\n\nCommands:\n" +
+         Columns(commands) + "\nOptions:\n" + Columns(options);
 }
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The USB devices that one start of the companion works on: this machine's,
-// or with --simulate one virtual converter of the default identity. Each
+// or with --simulate one virtual converter of the default identity, and with
+// --verbose the request log on standard error where the build has one. Each
 // platform's build provides OpenUsbSession.
 #pragma once
 
@@ -23,6 +24,6 @@ class UsbSession {
 };
 
 // Null when this build cannot do what was asked (simulate).
-std::unique_ptr<UsbSession> OpenUsbSession(bool simulate);
+std::unique_ptr<UsbSession> OpenUsbSession(const Command& command);
 
 }  // namespace cli

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // On Linux the core's platform is our stand-in, which reaches whichever USB
-// host is installed: libusb for real converters, or a virtual bus.
+// host is installed: libusb for real converters, or a virtual bus. Both, and
+// the stand-in's driver, write the request log when asked.
 #include "demo_converter.h"
+#include "request_log.h"
 #include "system_host.h"
 #include "usb_host.h"
 #include "usb_session.h"
@@ -33,11 +35,31 @@ class SimulatedUsb : public UsbSession {
   usbhost::ScopedHost installed_{demo_->bus};
 };
 
+// The session with the request log on standard error for its lifetime.
+class VerboseUsb : public UsbSession {
+ public:
+  explicit VerboseUsb(std::unique_ptr<UsbSession> usb) : usb_(std::move(usb)) {}
+  EepromReader SimulatedEeprom() const override {
+    return usb_->SimulatedEeprom();
+  }
+  const char* PermissionHint() const override { return usb_->PermissionHint(); }
+
+ private:
+  usbhost::ScopedRequestLog log_{usbhost::StderrRequestLog()};
+  std::unique_ptr<UsbSession> usb_;
+};
+
 }  // namespace
 
-std::unique_ptr<UsbSession> OpenUsbSession(bool simulate) {
-  if (simulate) return std::make_unique<SimulatedUsb>();
-  return std::make_unique<RealUsb>();
+std::unique_ptr<UsbSession> OpenUsbSession(const Command& command) {
+  std::unique_ptr<UsbSession> usb;
+  if (command.simulate) {
+    usb = std::make_unique<SimulatedUsb>();
+  } else {
+    usb = std::make_unique<RealUsb>();
+  }
+  if (command.verbose) return std::make_unique<VerboseUsb>(std::move(usb));
+  return usb;
 }
 
 }  // namespace cli

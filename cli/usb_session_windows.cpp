@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // On Windows the core calls the platform itself, so there is nothing to
-// install, and no virtual converter can stand behind its calls.
+// install, no virtual converter can stand behind its calls, and no request
+// log: the vendor's driver translates the requests, out of our sight, so
+// --verbose has nothing to show there.
 #include "usb_session.h"
 
 namespace cli {
@@ -16,8 +18,8 @@ class RealUsb : public UsbSession {
 
 }  // namespace
 
-std::unique_ptr<UsbSession> OpenUsbSession(bool simulate) {
-  if (simulate) return nullptr;
+std::unique_ptr<UsbSession> OpenUsbSession(const Command& command) {
+  if (command.simulate) return nullptr;
   return std::make_unique<RealUsb>();
 }
 

@@ -6,9 +6,12 @@
 
 #include "demo_converter.h"
 #include "entry_point.h"
+#include "request_log.h"
 #include "usb_host.h"
 
 int main(int argc, char** argv) {
+  // LUMOVAR710_DEBUG=1: each request on standard error (README).
+  const usbhost::ScopedRequestLog log(usbhost::RequestLogFromEnvironment());
   const auto demo = virtual_converter::MakeDemoConverter();
   // A few milliseconds a request: a run of 129 requests takes about half a
   // second, long enough to see the window wait.

@@ -17,6 +17,7 @@ struct ParseCase {
   bool simulate;
   std::string output;
   std::string error;
+  bool verbose = false;
 };
 
 class ParseCommandLineTest : public ::testing::TestWithParam<ParseCase> {};
@@ -29,6 +30,7 @@ TEST_P(ParseCommandLineTest, ReadsTheArguments) {
   EXPECT_EQ(parsed.command.entry ? parsed.command.entry->name : "", c.command);
   EXPECT_EQ(parsed.command.simulate, c.simulate);
   EXPECT_EQ(parsed.command.output, c.output);
+  EXPECT_EQ(parsed.command.verbose, c.verbose);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,6 +46,20 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         ParseCase{
             "SimulateAfter", {"list", "--simulate"}, "list", true, "", ""},
+        ParseCase{"Verbose",
+                  {"--verbose", "program"},
+                  "program",
+                  false,
+                  "",
+                  "",
+                  true},
+        ParseCase{"VerboseAfterAll",
+                  {"list", "--simulate", "--verbose"},
+                  "list",
+                  true,
+                  "",
+                  "",
+                  true},
         ParseCase{"OutputAfter",
                   {"image", "--output", "a.bin"},
                   "image",

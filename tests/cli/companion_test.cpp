@@ -43,7 +43,7 @@ TEST_P(CompanionTest, PrintsAndExitsAsDocumented) {
 
 // The whole text, written out here so that any change to it shows.
 const std::string kUsageText =
-    "Usage: lumovar710 [--simulate] COMMAND [OPTIONS]\n"
+    "Usage: lumovar710 [--simulate] [--verbose] COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
     "  list                   the present USB devices; '>' marks the "
@@ -60,6 +60,9 @@ const std::string kUsageText =
     "  --simulate  use one virtual converter with the chip vendor's default\n"
     "              identity instead of the USB bus (not in the Windows\n"
     "              build)\n"
+    "  --verbose   log each EEPROM request on standard error as the driver\n"
+    "              stand-in and the USB host pass it on (accepted and\n"
+    "              without effect in the Windows build)\n"
     "  --help      show this text\n"
     "  --version   show the program's version\n";
 
@@ -120,6 +123,48 @@ TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
           << run.out;
     }
   }
+}
+
+// The request log goes to standard error alone, two lines a request (the
+// host's, then the driver's), and standard output is what it was without.
+TEST(CompanionVerboseTest, LogsEachRequestOnStandardErrorOnly) {
+  const std::string companion = LUMOVAR710_BINARY;
+  const ProcessRun out = RunCommand(
+      "{ " + companion + " --verbose --simulate program 2>/dev/null; }");
+  const ProcessRun err = RunCommand(
+      "{ " + companion + " program --simulate --verbose 2>&1 >/dev/null; }");
+  const ProcessRun plain =
+      RunCommand("{ " + companion + " --simulate program 2>/dev/null; }");
+
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.LastLine(), "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ");
+  EXPECT_EQ(out.out, plain.out);
+  ASSERT_EQ(err.lines.size(), 2u * 129u) << err.out;
+  for (std::size_t i = 0; i < err.lines.size(); i += 2) {
+    EXPECT_EQ(err.lines[i].rfind("virtual: ", 0), 0u) << err.lines[i];
+    EXPECT_EQ(err.lines[i + 1].rfind("driver: ", 0), 0u) << err.lines[i + 1];
+  }
+  EXPECT_EQ(err.lines.front().rfind(
+                "virtual: bmRequestType=0x40 bRequest=0x92 wValue=0x0000 "
+                "wIndex=0x0000 wLength=0 -> Ok, 0 bytes, ",
+                0),
+            0u)
+      << err.lines.front();
+  EXPECT_EQ(err.lines.back().rfind(
+                "driver: IOCTL_FT_READ_EE (0x222080) in [3f 00 00 00] out 2 "
+                "bytes -> bmRequestType=0xc0 bRequest=0x90 wValue=0x0000 "
+                "wIndex=0x003f wLength=2 -> ERROR_SUCCESS (0), out [12 76], ",
+                0),
+            0u)
+      << err.lines.back();
+}
+
+// Without --verbose nothing reaches standard error.
+TEST(CompanionVerboseTest, QuietWithoutIt) {
+  const ProcessRun err = RunCommand("{ " + std::string(LUMOVAR710_BINARY) +
+                                    " --simulate program 2>&1 >/dev/null; }");
+  EXPECT_EQ(err.status, 0);
+  EXPECT_EQ(err.out, "");
 }
 
 class CompanionFileTest : public ::testing::Test {

@@ -42,6 +42,10 @@ class LibusbHostBed : public HostBed, private EmulatedConverters {
     bed_.Unplug(converter);
   }
 
+  void NeverAnswer(const std::string& path, int nth) override {
+    Node(plugged_.at(path)).NeverComplete(nth);
+  }
+
  private:
   int ports_used_ = 0;
   std::map<std::string, emulated_usb::UsbDevice> plugged_;

@@ -8,11 +8,14 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "converter_holders.h"
 #include "real_usb_path_fixture.h"
+#include "request_log.h"
 
 namespace {
 
@@ -119,6 +122,7 @@ struct TransferCase {
                      emulated_usb::UsbfsDevice&)>
       fault;
   Status status;
+  std::string logged;  // the outcome in the request log's line
 };
 
 void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
@@ -126,29 +130,43 @@ void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
 class HostTransferTest : public HostTest,
                          public ::testing::WithParamInterface<TransferCase> {};
 
+// And logs it in libusb's terms, with the kernel's errno where it gave one.
 TEST_P(HostTransferTest, ReportsHowTheTransferEnded) {
   usbhost::OpenResult opened = host_.Open(kConverterPath);
   ASSERT_EQ(opened.status, Status::Ok);
   GetParam().fault(Chip(kConverter), Node(kConverter));
+  std::vector<std::string> logged;
+  const usbhost::ScopedRequestLog log(
+      [&](std::string_view line) { logged.emplace_back(line); });
+
   EXPECT_EQ(
       opened.connection->ControlTransfer({0x40, 0x92, 0, 0, 0}, nullptr).status,
       GetParam().status);
+  ASSERT_EQ(logged.size(), 1u);
+  // The time at its end is not compared.
+  EXPECT_EQ(std::regex_replace(logged[0], std::regex(", [0-9.]+ ms$"), ""),
+            "libusb: bmRequestType=0x40 bRequest=0x92 wValue=0x0000 "
+            "wIndex=0x0000 wLength=0 -> " +
+                GetParam().logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, HostTransferTest,
     ::testing::Values(
-        TransferCase{"Answered", [](auto&, auto&) {}, Status::Ok},
+        TransferCase{"Answered", [](auto&, auto&) {}, Status::Ok,
+                     "Ok, 0 bytes"},
         TransferCase{
             "Stalled",
             [](auto& chip, auto&) { chip.FailRequest(RequestKind::Erase, 1); },
-            Status::Stall},
+            Status::Stall, "LIBUSB_ERROR_PIPE (-9) Stall"},
         TransferCase{"DeviceGone", [](auto&, auto& node) { node.Unplug(); },
-                     Status::Disconnected},
+                     Status::Disconnected,
+                     "LIBUSB_ERROR_NO_DEVICE (-4) Disconnected, errno 19 "
+                     "ENODEV"},
         // Waits out the host's one-second timeout.
         TransferCase{"NeverAnswered",
                      [](auto&, auto& node) { node.NeverComplete(1); },
-                     Status::Timeout}),
+                     Status::Timeout, "LIBUSB_ERROR_TIMEOUT (-7) Timeout"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(HostTest, PathOfNoPresentDeviceIsNotFound) {

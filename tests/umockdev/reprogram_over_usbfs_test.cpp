@@ -4,15 +4,19 @@
 // chip behind the converter's node.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "converter_holders.h"
 #include "real_usb_path_fixture.h"
+#include "request_log.h"
 #include "support/setup_packet.h"
 #include "win32_api.h"
 
@@ -153,6 +157,70 @@ TEST_P(ReprogramFaultTest, FailsWithItsTextAndLeavesTheChipAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Faults, ReprogramFaultTest,
                          ::testing::ValuesIn(FaultCases()),
                          [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// The converter falls silent for good at one request of the run. The host
+// waits its one-second timeout once; the requests the core still sends after
+// it (the rest of the writes, or of the read-backs) fail at once, unsent.
+
+struct SilenceCase {
+  std::string name;
+  int answered;  // requests the chip answered before it fell silent
+  std::string text;
+};
+
+void PrintTo(const SilenceCase& c, std::ostream* os) { *os << c.name; }
+
+class ReprogramSilenceTest : public ReprogramOverUsbfsTest,
+                             public ::testing::WithParamInterface<SilenceCase> {
+};
+
+TEST_P(ReprogramSilenceTest, RunEndsAfterOneTimeoutAndSendsNothingMore) {
+  const SilenceCase& c = GetParam();
+  Node(kConverter).FallSilent(c.answered + 1);
+  int driver_requests = 0;  // DeviceIoControl calls the core made
+  const usbhost::ScopedRequestLog log([&](std::string_view line) {
+    if (line.rfind("driver:", 0) == 0) ++driver_requests;
+  });
+
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome run = RunReprogram();
+  const std::chrono::duration<double> took =
+      std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(run.text, c.text);
+  EXPECT_FALSE(run.result);
+  EXPECT_EQ(Recorded(Chip(kConverter)), RunRequests(c.answered));
+  EXPECT_EQ(Chip(kConverter).Contents(),
+            AfterRequests(c.answered, FactoryWords()));
+  // The unanswered request was the last to reach the device.
+  std::size_t vendor = 0;
+  for (const usbhost::SetupPacket& setup : Node(kConverter).Transfers()) {
+    if ((setup.bmRequestType & 0x60) == 0x40) ++vendor;
+  }
+  EXPECT_EQ(vendor, static_cast<std::size_t>(c.answered) + 1);
+  ExpectReleased();
+
+  // A figure, not a check: bounded by one timeout, however many requests.
+  RecordProperty("run_seconds", std::to_string(took.count()));
+  const int waited_for = driver_requests - c.answered;  // without the end
+  std::cout << "[ silence  ] " << c.name << ": " << driver_requests
+            << " requests from the core, " << waited_for - 1
+            << " of them after the timeout and refused unsent; the run took "
+            << took.count() << " s, where a 1 s timeout for each would be "
+            << waited_for << " s\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FallsSilent, ReprogramSilenceTest,
+    ::testing::Values(SilenceCase{"AtTheErase", 0, reprogram_run::kEraseText},
+                      SilenceCase{"AtTheWriteOfWord31",
+                                  reprogram_run::kThroughErase + 31,
+                                  reprogram_run::kWriteText},
+                      SilenceCase{"AtTheReadBackOfWord20",
+                                  reprogram_run::kThroughWrites + 20,
+                                  reprogram_run::kWriteText}),
+    [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // The converter unplugged in the middle of a run: the kernel's remove event

@@ -133,6 +133,7 @@ struct UsbfsDevice::State {
   std::vector<SetupPacket> transfers;
   int urbs_submitted = 0;
   int never_complete = 0;
+  int silent_from = 0;  // 0: never
   int hold_at = 0;
   std::optional<Urb> held;
   Ref<UMockdevIoctlClient> held_client;
@@ -199,7 +200,7 @@ std::optional<Reply> UsbfsDevice::State::SubmitUrb(UMockdevIoctlClient* client,
     return std::nullopt;  // the client waits in its ioctl until Unplug()
   }
   Client& state = clients[client];
-  if (nth == never_complete) {
+  if (nth == never_complete || (silent_from > 0 && nth >= silent_from)) {
     transfers.push_back(SetupFrom(urb.Buffer()));
     state.in_flight.push_back(std::move(urb));
     return kDone;
@@ -425,6 +426,11 @@ std::vector<usbhost::SetupPacket> UsbfsDevice::Transfers() const {
 void UsbfsDevice::NeverComplete(int nth) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->never_complete = nth;
+}
+
+void UsbfsDevice::FallSilent(int nth) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->silent_from = nth;
 }
 
 void UsbfsDevice::HoldTransfer(int nth) {

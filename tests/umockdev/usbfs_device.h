@@ -38,6 +38,10 @@ class UsbfsDevice {
   // as on a hung device: only discarding it ends it.
   void NeverComplete(int nth);
 
+  // From the `nth` control URB on, none completes: the device has stopped
+  // answering for good, and each URB waits until it is discarded.
+  void FallSilent(int nth);
+
   // The `nth` control URB waits, before the device sees it, until Unplug().
   void HoldTransfer(int nth);
   // Blocks until a transfer is held (true) or StopWaiting() is called first

@@ -257,6 +257,27 @@ TEST_F(UsbfsDeviceTest, UnansweredTransferTimesOutAndIsDiscarded) {
   EXPECT_EQ(chip_->Requests()[0].kind, RequestKind::ReadWord);
 }
 
+// A device fallen silent answers nothing more, on any connection.
+TEST_F(UsbfsDeviceTest, SilentDeviceLetsEveryTransferFromThenOnTimeOut) {
+  node_.FallSilent(2);
+  OpenConverter();
+  std::uint8_t word[2] = {};
+  EXPECT_EQ(libusb_control_transfer(handle_, 0xC0, 0x90, 0, 3, word, 2, 1000),
+            2);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(
+        libusb_control_transfer(handle_, 0x40, 0x92, 0, 0, nullptr, 0, 50),
+        LIBUSB_ERROR_TIMEOUT);
+  }
+  EXPECT_EQ(chip_->Requests().size(), 1u);  // neither erase ran
+  const auto transfers = node_.Transfers();
+  EXPECT_EQ(std::count_if(transfers.begin(), transfers.end(),
+                          [](const usbhost::SetupPacket& setup) {
+                            return setup.bRequest == 0x92;
+                          }),
+            2);
+}
+
 TEST_F(UsbfsDeviceTest, TransfersHeldUntilUnpluggedFailAsDisconnected) {
   node_.HoldTransfer(2);
   OpenConverter();

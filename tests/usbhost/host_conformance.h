@@ -36,6 +36,11 @@ class HostBed {
 
   // The converter goes away, as when it is pulled out.
   virtual void Unplug(const std::string& path) = 0;
+
+  // The converter's `nth` control transfer (1 for the first it receives)
+  // gets no answer, so the host's wait for it times out; it answers the
+  // next one again.
+  virtual void NeverAnswer(const std::string& path, int nth) = 0;
 };
 
 using HostBedMaker = std::unique_ptr<HostBed> (*)();

@@ -66,6 +66,26 @@ bool HasTheDocumentedForm(const std::string& path) {
   return instance.find('#') == std::string::npos;
 }
 
+// After a transfer ended `connection` with `status`, every later one of
+// each kind fails the same way, moves nothing and reaches no chip.
+void ExpectEveryLaterTransferFails(
+    usbhost::UsbConnection& connection, Status status,
+    const virtual_converter::EmulatedFtChip& chip) {
+  const std::size_t reached = chip.Requests().size();
+  const Eeprom contents = chip.Contents();
+  for (const SetupPacket& setup : {ReadWord(5), WriteWord(9, 0xBEEF), kErase}) {
+    SCOPED_TRACE(int(setup.bRequest));
+    std::uint8_t data[2] = {0xEE, 0xEE};
+    const TransferResult result = connection.ControlTransfer(setup, data);
+    EXPECT_EQ(result.status, status);
+    EXPECT_EQ(result.transferred, 0);
+    EXPECT_EQ(data[0], 0xEE);
+    EXPECT_EQ(data[1], 0xEE);
+  }
+  EXPECT_EQ(chip.Requests().size(), reached);
+  EXPECT_EQ(chip.Contents(), contents);
+}
+
 Paths Without(Paths paths, const std::string& path) {
   paths.erase(std::remove(paths.begin(), paths.end(), path), paths.end());
   return paths;
@@ -207,6 +227,50 @@ TEST_P(HostConformanceTest, UnpluggedDeviceCutsItsConnectionAndIsGone) {
   EXPECT_EQ(Listed(), Without(before, converter.path));
   ExpectOpenFails(converter.path, Status::NotFound);
   EXPECT_NE(OpenOk(stays), nullptr);
+}
+
+// A device that stops answering: the connection gives up on it once, and
+// not again for each later request. The device itself answers a new
+// connection, so the refusals were the connection's own.
+TEST_P(HostConformanceTest, TimedOutTransferEndsTheConnection) {
+  const PluggedConverter converter = bed_->PlugConverter(0x0403, 0x6001);
+  converter.chip->SetContents(Pattern());
+  bed_->NeverAnswer(converter.path, 2);
+  auto connection = OpenOk(converter.path);
+  ASSERT_NE(connection, nullptr);
+
+  EXPECT_EQ(connection->ControlTransfer(WriteWord(3, 0x1234), nullptr).status,
+            Status::Ok);
+  const TransferResult unanswered =
+      connection->ControlTransfer(kErase, nullptr);
+  EXPECT_EQ(unanswered.status, Status::Timeout);
+  EXPECT_EQ(unanswered.transferred, 0);
+  ExpectEveryLaterTransferFails(*connection, Status::Timeout, *converter.chip);
+  Eeprom expected = Pattern();
+  expected[3] = 0x1234;  // the erase never reached the chip
+  EXPECT_EQ(converter.chip->Contents(), expected);
+
+  connection.reset();
+  const auto next = OpenOk(converter.path);
+  ASSERT_NE(next, nullptr);
+  std::uint8_t word[2] = {};
+  EXPECT_EQ(next->ControlTransfer(ReadWord(3), word).status, Status::Ok);
+  EXPECT_EQ(word[0] | word[1] << 8, 0x1234);
+}
+
+TEST_P(HostConformanceTest, DisconnectedTransferEndsTheConnection) {
+  const PluggedConverter converter = bed_->PlugConverter(0x0403, 0x6001);
+  const auto connection = OpenOk(converter.path);
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(connection->ControlTransfer(WriteWord(3, 0x1234), nullptr).status,
+            Status::Ok);
+
+  bed_->Unplug(converter.path);
+
+  EXPECT_EQ(connection->ControlTransfer(kErase, nullptr).status,
+            Status::Disconnected);
+  ExpectEveryLaterTransferFails(*connection, Status::Disconnected,
+                                *converter.chip);
 }
 
 }  // namespace host_conformance

@@ -70,9 +70,20 @@ class UsbConnection {
   // - Disconnected when the device has gone away since it was opened
   // - Timeout when the device did not answer in time
   // - another status (IoError) on any other failure; transferred is then 0
+  //
+  // Timeout and Disconnected end the connection (EndsConnection): every
+  // later transfer on it fails at once with the same status, transferred 0
+  // and `data` untouched, and nothing more is sent to the device. A caller
+  // that keeps sending after one (the core sends every word of a write
+  // even when one fails) thus waits for one timeout, not one a request.
   virtual TransferResult ControlTransfer(const SetupPacket& setup,
                                          std::uint8_t* data) = 0;
 };
+
+// Whether a transfer's status ends its connection, as ControlTransfer says.
+constexpr bool EndsConnection(Status status) {
+  return status == Status::Timeout || status == Status::Disconnected;
+}
 
 // The devices present at one moment, in the host's order.
 struct DeviceList {

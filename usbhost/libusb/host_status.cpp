@@ -4,6 +4,9 @@
 #include <libusb.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "request_log.h"
 
 namespace libusb_host {
 
@@ -22,6 +25,21 @@ Status FromLibusbError(int error) {
     default:
       return Status::IoError;
   }
+}
+
+std::string LibusbErrorText(int error, int error_number) {
+  std::string text = std::string(libusb_error_name(error)) + " (" +
+                     std::to_string(error) + ") " +
+                     usbhost::StatusName(FromLibusbError(error));
+  // libusb reaps finished URBs until the kernel says EAGAIN, so that value
+  // is left behind by every transfer that was reaped and says nothing of
+  // this one; any other is the kernel's answer to a call for it.
+  if (error_number != 0 && error_number != EAGAIN) {
+    const char* name = strerrorname_np(error_number);
+    text +=
+        ", errno " + std::to_string(error_number) + " " + (name ? name : "?");
+  }
+  return text;
 }
 
 Status FromOpenErrno(int error) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "device_path.h"
+#include "host_connection.h"
 #include "host_status.h"
 
 namespace libusb_host {
@@ -76,9 +77,10 @@ std::optional<std::vector<PresentDevice>> ListPresent(libusb_context* context) {
 }
 
 // An opened device: the locked usbfs node and libusb's handle over it.
-class Connection : public usbhost::UsbConnection {
+class Connection : public usbhost::HostConnection {
  public:
-  Connection(int fd, libusb_device_handle* handle) : fd_(fd), handle_(handle) {}
+  Connection(int fd, libusb_device_handle* handle)
+      : HostConnection("libusb"), fd_(fd), handle_(handle) {}
 
   // libusb_close leaves a wrapped descriptor open; it is ours to unlock and
   // close, and only after libusb has stopped using it.
@@ -91,16 +93,25 @@ class Connection : public usbhost::UsbConnection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  usbhost::TransferResult ControlTransfer(const usbhost::SetupPacket& setup,
-                                          std::uint8_t* data) override {
+ private:
+  usbhost::TransferResult Send(const usbhost::SetupPacket& setup,
+                               std::uint8_t* data,
+                               std::string* outcome) override {
+    errno = 0;
     const int result = libusb_control_transfer(
         handle_, setup.bmRequestType, setup.bRequest, setup.wValue,
         setup.wIndex, data, setup.wLength, kControlTimeoutMs);
-    if (result < 0) return {FromLibusbError(result), 0};
-    return {Status::Ok, static_cast<std::uint16_t>(result)};
+    const int error_number = errno;
+    const usbhost::TransferResult transferred =
+        result < 0 ? usbhost::TransferResult{FromLibusbError(result), 0}
+                   : usbhost::TransferResult{
+                         Status::Ok, static_cast<std::uint16_t>(result)};
+    if (outcome && result < 0) {
+      *outcome = LibusbErrorText(result, error_number);
+    }
+    return transferred;
   }
 
- private:
   int fd_;
   libusb_device_handle* handle_;
 };

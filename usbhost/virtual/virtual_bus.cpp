@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "host_connection.h"
+
 namespace virtual_converter {
 
 namespace {
@@ -16,6 +18,8 @@ struct Device {
   bool held_elsewhere = false;
   bool open = false;
   int requests_left = -1;  // -1: stays plugged
+  int transfers = 0;       // control transfers that reached the device
+  int never_answer = 0;    // the transfer that gets no answer; 0: none
   int lists_left = -1;     // -1: stays plugged
   int opens = 0;
   int closes = 0;
@@ -55,11 +59,13 @@ struct VirtualBus::State {
 
 namespace {
 
-class Connection : public usbhost::UsbConnection {
+class Connection : public usbhost::HostConnection {
  public:
   Connection(std::shared_ptr<VirtualBus::State> state,
              std::shared_ptr<Device> device)
-      : state_(std::move(state)), device_(std::move(device)) {}
+      : HostConnection("virtual"),
+        state_(std::move(state)),
+        device_(std::move(device)) {}
 
   ~Connection() override {
     std::lock_guard<std::mutex> lock(state_->mutex);
@@ -67,23 +73,27 @@ class Connection : public usbhost::UsbConnection {
     ++device_->closes;
   }
 
-  usbhost::TransferResult ControlTransfer(const usbhost::SetupPacket& setup,
-                                          std::uint8_t* data) override {
+ private:
+  usbhost::TransferResult Send(const usbhost::SetupPacket& setup,
+                               std::uint8_t* data, std::string*) override {
     std::chrono::microseconds latency;
+    bool answered;
     {
       std::lock_guard<std::mutex> lock(state_->mutex);
       if (!device_->plugged) return {usbhost::Status::Disconnected, 0};
       if (device_->requests_left > 0) --device_->requests_left;
+      answered = ++device_->transfers != device_->never_answer;
       latency = state_->latency;
     }
     if (latency.count() > 0) std::this_thread::sleep_for(latency);
-    const usbhost::TransferResult result = device_->chip->Control(setup, data);
+    const usbhost::TransferResult result =
+        answered ? device_->chip->Control(setup, data)
+                 : usbhost::TransferResult{usbhost::Status::Timeout, 0};
     std::lock_guard<std::mutex> lock(state_->mutex);
     if (device_->requests_left == 0) state_->Remove(device_);
     return result;
   }
 
- private:
   std::shared_ptr<VirtualBus::State> state_;
   std::shared_ptr<Device> device_;
 };
@@ -121,6 +131,11 @@ void VirtualBus::UnplugAfter(const std::string& path, int requests) {
   if (auto device = state_->Find(path)) {
     state_->StartCountdown(device, &Device::requests_left, requests);
   }
+}
+
+void VirtualBus::NeverAnswer(const std::string& path, int nth) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  if (auto device = state_->Find(path)) device->never_answer = nth;
 }
 
 void VirtualBus::VanishAfterLists(const std::string& path, int lists) {

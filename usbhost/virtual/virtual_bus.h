@@ -4,6 +4,7 @@
 // in. Tests and demos install it in place of a real host and then see a bus
 // as the program would. It lists the paths it is given as they are: callers
 // give them in the form usb_host.h describes, or another form on purpose.
+// With the request log on (request_log.h) each transfer is a "virtual:" line.
 #pragma once
 
 #include <chrono>
@@ -34,6 +35,12 @@ class VirtualBus : public usbhost::UsbHost {
 
   // The device answers `requests` more control transfers, then is unplugged.
   void UnplugAfter(const std::string& path, int requests);
+
+  // The device's `nth` control transfer (1 for the first, counted over its
+  // life on the bus) gets no answer: the chip never sees it and the
+  // connection gives up on it with Timeout, at once (no clock is waited on;
+  // a real host waits its timeout first).
+  void NeverAnswer(const std::string& path, int nth);
 
   // The device shows in `lists` more device lists, then is unplugged: with
   // one, it is counted and gone before it can be selected.

@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+#include "driver_log.h"
 #include "ft_vcp_ioctl.h"
 #include "ft_vendor_requests.h"
 #include "host_errors.h"
+#include "request_log.h"
 
 namespace winapi_standin {
 namespace {
@@ -103,11 +105,9 @@ DWORD EraseRequest(usbhost::UsbConnection& device, const void* in,
   return EraseEeprom(device);
 }
 
-}  // namespace
-
-DWORD FtVcpDeviceControl(usbhost::UsbConnection& device, DWORD code,
-                         const void* in, DWORD in_size, void* out,
-                         DWORD out_size, DWORD* bytes_returned) {
+DWORD Dispatch(usbhost::UsbConnection& device, DWORD code, const void* in,
+               DWORD in_size, void* out, DWORD out_size,
+               DWORD* bytes_returned) {
   *bytes_returned = 0;
   switch (code) {
     case IOCTL_FT_READ_EE:
@@ -119,6 +119,18 @@ DWORD FtVcpDeviceControl(usbhost::UsbConnection& device, DWORD code,
     default:
       return ERROR_INVALID_FUNCTION;
   }
+}
+
+}  // namespace
+
+DWORD FtVcpDeviceControl(usbhost::UsbConnection& device, DWORD code,
+                         const void* in, DWORD in_size, void* out,
+                         DWORD out_size, DWORD* bytes_returned) {
+  if (!usbhost::RequestLogOn()) {
+    return Dispatch(device, code, in, in_size, out, out_size, bytes_returned);
+  }
+  return LoggedDeviceControl(&Dispatch, device, code, in, in_size, out,
+                             out_size, bytes_returned);
 }
 
 }  // namespace winapi_standin

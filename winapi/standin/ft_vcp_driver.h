@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The FTDI VCP driver's part in DeviceIoControl: its three private EEPROM
-// requests become the chip's own vendor control requests.
+// requests become the chip's own vendor control requests. With the request
+// log on (request_log.h), each request is a line (driver_log.h).
 #pragma once
 
 #include "usb_host.h"

@@ -5,6 +5,9 @@
 #include "host_status.h"
 
 #include <gtest/gtest.h>
+#include <libusb.h>
+
+#include <cerrno>
 
 #include "support/host_status_chain.h"
 
@@ -30,6 +33,28 @@ usbhost::Status Translated(const Link& link) {
 TEST(HostStatusTest, EachSourceCodeBecomesItsStatus) {
   for (const Link& link : kChain) {
     EXPECT_EQ(Translated(link), link.status) << link.name;
+  }
+}
+
+struct LoggedErrorCase {
+  int error;
+  int error_number;  // errno as libusb left it
+  const char* text;
+};
+
+// EAGAIN is what libusb's reaping of finished URBs always ends on, so it is
+// left out; any other errno is shown with its name.
+TEST(HostStatusTest, FailedTransferReadsInTheLogByNameStatusAndErrno) {
+  const LoggedErrorCase cases[] = {
+      {LIBUSB_ERROR_PIPE, 0, "LIBUSB_ERROR_PIPE (-9) Stall"},
+      {LIBUSB_ERROR_TIMEOUT, EAGAIN, "LIBUSB_ERROR_TIMEOUT (-7) Timeout"},
+      {LIBUSB_ERROR_NO_DEVICE, ENODEV,
+       "LIBUSB_ERROR_NO_DEVICE (-4) Disconnected, errno 19 ENODEV"},
+      {LIBUSB_ERROR_IO, EPROTO,
+       "LIBUSB_ERROR_IO (-1) IoError, errno 71 EPROTO"},
+  };
+  for (const LoggedErrorCase& c : cases) {
+    EXPECT_EQ(libusb_host::LibusbErrorText(c.error, c.error_number), c.text);
   }
 }
 

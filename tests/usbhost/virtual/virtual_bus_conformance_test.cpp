@@ -29,6 +29,10 @@ class VirtualBusBed : public HostBed {
 
   void Unplug(const std::string& path) override { bus_.Unplug(path); }
 
+  void NeverAnswer(const std::string& path, int nth) override {
+    bus_.NeverAnswer(path, nth);
+  }
+
  private:
   virtual_converter::VirtualBus bus_;
   // Kept past an unplug, which drops the bus's own.

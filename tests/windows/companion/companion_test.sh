@@ -36,6 +36,8 @@ FAILED TO FIND DEVICE" program
 check no-simulator-on-windows 2 \
   "lumovar710: --simulate is not available in this build" --simulate program
 check unknown-command 2 "lumovar710: unknown command 'frobnicate'" frobnicate
+# Accepted, and nothing to log: the vendor's driver translates the requests.
+check verbose-accepted 1 "FAILED TO FIND DEVICE" --verbose program
 
 # The raw image, written twice over the same file: Windows refuses to rename
 # onto an existing file unless asked to replace it.
