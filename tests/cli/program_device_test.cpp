@@ -121,6 +121,20 @@ std::vector<CauseCase> CauseCases() {
        nullptr,
        "the converter rejected the write of word 17 and 1 more (pipe stall)",
        write},
+      {"SilentFromTheWriteOfWord40",
+       [](VirtualBus& bus, EmulatedFtChip&) {
+         bus.NeverAnswer(kConverter, 42);
+       },
+       nullptr,
+       "the converter stopped answering at the write of word 40 (timed out)",
+       write},
+      {"SilentFromTheReadBackOfWord3",
+       [](VirtualBus& bus, EmulatedFtChip&) {
+         bus.NeverAnswer(kConverter, 69);
+       },
+       nullptr,
+       "the converter stopped answering at the read-back of word 3 (timed out)",
+       write},
       {"UnpluggedDuringTheWrites",
        [](VirtualBus& bus, EmulatedFtChip&) {
          bus.UnplugAfter(kConverter, 41);

@@ -190,6 +190,7 @@ TEST_P(ReprogramSilenceTest, RunEndsAfterOneTimeoutAndSendsNothingMore) {
 
   EXPECT_EQ(run.text, c.text);
   EXPECT_FALSE(run.result);
+  EXPECT_EQ(run.report.platform_error, ERROR_SEM_TIMEOUT);
   EXPECT_EQ(Recorded(Chip(kConverter)), RunRequests(c.answered));
   EXPECT_EQ(Chip(kConverter).Contents(),
             AfterRequests(c.answered, FactoryWords()));

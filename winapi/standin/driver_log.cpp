@@ -75,6 +75,8 @@ const char* ErrorName(DWORD error) {
       return "ERROR_SEM_TIMEOUT";
     case ERROR_DEVICE_NOT_CONNECTED:
       return "ERROR_DEVICE_NOT_CONNECTED";
+    case ERROR_IO_DEVICE:
+      return "ERROR_IO_DEVICE";
     default:
       return "error";
   }
