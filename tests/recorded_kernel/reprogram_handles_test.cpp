@@ -7,63 +7,54 @@
 #include <functional>
 #include <string>
 
-#include "recorded_kernel.h"
+#include "recorded_bus.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
 
 namespace {
 
-using recorded_kernel::ExpectExclusiveReadWriteOpen;
-using recorded_kernel::ExpectOpenedHandlesClosedOnce;
-using recorded_kernel::Recording;
+using recorded_kernel::kConverterPath;
 using reprogram_run::PlugFactoryConverter;
 using virtual_converter::RequestKind;
-using virtual_converter::VirtualBus;
-
-const std::string kConverter =
-    "\\\\?\\usb#vid_0403&pid_6001#ft000001#{a5dcbf10-6530-11d2-901f-"
-    "00c04fb951ed}";
 
 TEST(RecordedRunHandles, OpensTheConverterOnceAndClosesWhatOpened) {
   struct Case {
     const char* name;
-    std::function<void(VirtualBus&)> bus;
+    std::function<void(virtual_converter::VirtualBus&)> bus;
     std::string text;
     std::size_t opens;
     bool opened;
   };
   const Case cases[] = {
-      {"NoConverter", [](VirtualBus&) {}, reprogram_run::kFindText, 0, false},
+      {"NoConverter", [](auto&) {}, reprogram_run::kFindText, 0, false},
       {"ConverterHeldByAnotherProgram",
-       [](VirtualBus& bus) {
-         PlugFactoryConverter(bus, kConverter);
-         bus.HoldOpen(kConverter);
+       [](auto& bus) {
+         PlugFactoryConverter(bus, kConverterPath);
+         bus.HoldOpen(kConverterPath);
        },
        reprogram_run::kOpenText, 1, false},
       {"EraseRejected",
-       [](VirtualBus& bus) {
-         PlugFactoryConverter(bus, kConverter)
+       [](auto& bus) {
+         PlugFactoryConverter(bus, kConverterPath)
              ->FailRequest(RequestKind::Erase, 1);
        },
        reprogram_run::kEraseText, 1, true},
       {"Reprogrammed",
-       [](VirtualBus& bus) { PlugFactoryConverter(bus, kConverter); },
+       [](auto& bus) { PlugFactoryConverter(bus, kConverterPath); },
        reprogram_run::kReprogrammedText, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VirtualBus bus;
-    usbhost::ScopedHost installed(bus);
-    c.bus(bus);
-    Recording recording;
+    recorded_kernel::RecordedBus on;
+    c.bus(on.bus);
     EXPECT_EQ(reprogram_run::RunReprogram().text, c.text);
-    ASSERT_EQ(recording.Opens().size(), c.opens);
-    for (const auto& open : recording.Opens()) {
-      EXPECT_EQ(open.path, kConverter);
-      ExpectExclusiveReadWriteOpen(open);
+    ASSERT_EQ(on.recording.Opens().size(), c.opens);
+    for (const auto& open : on.recording.Opens()) {
+      EXPECT_EQ(open.path, kConverterPath);
+      recorded_kernel::ExpectExclusiveReadWriteOpen(open);
       EXPECT_EQ(open.returned != INVALID_HANDLE_VALUE, c.opened);
     }
-    ExpectOpenedHandlesClosedOnce(recording);
+    recorded_kernel::ExpectOpenedHandlesClosedOnce(on.recording);
   }
 }
 
