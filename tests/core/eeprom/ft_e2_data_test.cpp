@@ -349,6 +349,7 @@ TEST(FtE2DataTest, OutOfRangeSettersChangeNothing) {
       {"TerminatorOnTheChecksum", WildPrefixLength(43), set_terminator},
       {"TerminatorPastTheEeprom", WildPrefixLength(45), set_terminator},
       {"TerminatorJustPastTheImage", WildPrefixLength(174), set_terminator},
+      // Past the whole object: only the sanitizer build sees this one.
       {"TerminatorFarthestPastTheImage", WildPrefixLength(255), set_terminator},
   };
   for (const Case& c : cases) {
