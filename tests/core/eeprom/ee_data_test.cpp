@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "support/image_bytes.h"
 #include "support/virtual_bus_fixture.h"
@@ -134,6 +135,33 @@ TEST_F(EeDataTest, ReadAllMarksARejectedWordAndReportsIt) {
   EXPECT_EQ(chip_->Requests().size(), 64u);
   EXPECT_EQ(WordAt(data_.Image, 5), 0xFFFF);
   EXPECT_EQ(WordAt(data_.Image, 6), TestWord(6));
+}
+
+// WordCount is public and may say more than Image holds; a transfer still
+// moves no more words than Image has room for.
+TEST_F(EeDataTest, TransfersStopAtTheImageWhateverWordCountSays) {
+  struct Case {
+    const char* name;
+    bool (TEeData::*transfer)();
+    RequestKind kind;
+  };
+  const Case cases[] = {
+      {"ReadAll", &TEeData::ReadAll, RequestKind::ReadWord},
+      {"WriteAll", &TEeData::WriteAll, RequestKind::WriteWord}};
+  for (const Case& c : cases) {
+    for (const std::uint32_t word_count : {129u, 1000u}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(word_count));
+      chip_->ClearRequests();
+      data_.WordCount = word_count;
+      (data_.*c.transfer)();
+      const auto requests = chip_->Requests();
+      ASSERT_EQ(requests.size(), static_cast<std::size_t>(kImageSize / 2));
+      for (int i = 0; i < kImageSize / 2; ++i) {
+        EXPECT_EQ(requests[i].kind, c.kind);
+        EXPECT_EQ(requests[i].setup.wIndex, i);
+      }
+    }
+  }
 }
 
 TEST_F(EeDataTest, EraseSendsOneRequestWithoutTouchingTheImage) {

@@ -288,6 +288,17 @@ INSTANTIATE_TEST_SUITE_P(SerialLengths, PrefixFitTest,
                                                          false}),
                          [](const auto& info) { return info.param.name; });
 
+// The program's image with the port name prefix descriptor's length byte
+// (at 82, behind the empty serial number at 80) set to `length`, as an image
+// read back from a device may hold.
+std::function<void(TFtE2Data&)> WildPrefixLength(std::uint8_t length) {
+  return [length](TFtE2Data& d) {
+    BuildPlain(d, "FTDI", kProduct, "");
+    d.Image[82] = length;
+    d.UpdateChecksum();
+  };
+}
+
 // Inputs that the reprogrammer never gives: none may write past the image or
 // change it half-way. Each case compares against an object that was given
 // the same preparation and nothing else.
@@ -298,6 +309,7 @@ TEST(FtE2DataTest, OutOfRangeSettersChangeNothing) {
     std::function<void(TFtE2Data&)> apply;
   };
   const auto built = [](TFtE2Data& d) { BuildPlain(d, "FTDI", kProduct, ""); };
+  const auto set_terminator = [](TFtE2Data& d) { d.SetTerminator(0xBEEF); };
   const auto nothing = [](TFtE2Data&) {};
   const Bytes too_long = DescriptorOf(std::string(30, 'Z'));  // 80 + 62 > 124
   const Bytes longest = DescriptorOf(std::string(126, 'Z'));  // 254 bytes
@@ -332,6 +344,13 @@ TEST(FtE2DataTest, OutOfRangeSettersChangeNothing) {
          d.UpdateChecksum();
        },
        [](TFtE2Data& d) { d.SetTerminator(0xBEEF); }},
+      // A wild port name prefix length byte sends the word onto the
+      // checksum, past the EEPROM or past the image.
+      {"TerminatorOnTheChecksum", WildPrefixLength(43), set_terminator},
+      {"TerminatorPastTheEeprom", WildPrefixLength(45), set_terminator},
+      {"TerminatorJustPastTheImage", WildPrefixLength(174), set_terminator},
+      // Past the whole object: only the sanitizer build sees this one.
+      {"TerminatorFarthestPastTheImage", WildPrefixLength(255), set_terminator},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,7 +362,23 @@ TEST(FtE2DataTest, OutOfRangeSettersChangeNothing) {
     EXPECT_EQ(Bytes(data.Image, data.Image + kImageSize),
               Bytes(reference.Image, reference.Image + kImageSize));
     EXPECT_EQ(data.Checksum, reference.Checksum);
+    // A stray write just past the image lands on the fields behind it.
+    EXPECT_EQ(data.Cursor, reference.Cursor);
+    EXPECT_EQ(data.WordCount, reference.WordCount);
+    EXPECT_EQ(
+        Bytes(data.StringOffsets, data.StringOffsets + kStringCount),
+        Bytes(reference.StringOffsets, reference.StringOffsets + kStringCount));
   }
+}
+
+// The word may end right before the checksum: bytes 124-125, which Build
+// then overwrites with the end marker.
+TEST(FtE2DataTest, TerminatorMayEndRightBeforeTheChecksum) {
+  TFtE2Data data("");
+  WildPrefixLength(42)(data);
+  data.SetTerminator(0xBEEF);
+  EXPECT_EQ(Slice(data.Image, 124, 126), (Bytes{0xEF, 0xBE}));
+  ExpectChecksumCurrent(data);
 }
 
 }  // namespace

@@ -489,7 +489,8 @@ TEST_F(SetupApiTest, SetsAndDeviceHandlesAreNotTakenForEachOther) {
   EXPECT_EQ(Outcome(CloseHandle(device)), ERROR_SUCCESS);
 }
 
-// wsprintfA takes at least 1024 bytes, as the platform's does.
+// The most that wsprintfA stores, as the platform's: 1023 characters and the
+// terminator.
 constexpr int kFormatBuffer = 1024;
 
 // A formatting buffer with guard bytes behind the platform's limit.
@@ -497,8 +498,11 @@ struct FormatBuffer {
   static constexpr char kFill = '#';
   char bytes[kFormatBuffer + 16];
   FormatBuffer() { std::memset(bytes, kFill, sizeof bytes); }
-  bool GuardIntact() const {
-    for (int i = kFormatBuffer; i < static_cast<int>(sizeof bytes); ++i) {
+  bool GuardIntact() const { return UntouchedFrom(kFormatBuffer); }
+  // Callers pass buffers smaller than the limit (the reprogrammer's result
+  // text has 256 bytes): nothing past the text's terminator may be stored.
+  bool UntouchedFrom(std::size_t first) const {
+    for (std::size_t i = first; i < sizeof bytes; ++i) {
       if (bytes[i] != kFill) return false;
     }
     return true;
@@ -534,7 +538,7 @@ TEST(WsprintfTest, FormatsTextPercentAndStrings) {
     const int length = c.format(buffer.bytes);
     EXPECT_EQ(length, static_cast<int>(c.expected.size()));
     EXPECT_EQ(std::string(buffer.bytes), c.expected);
-    EXPECT_TRUE(buffer.GuardIntact());
+    EXPECT_TRUE(buffer.UntouchedFrom(c.expected.size() + 1));
   }
 }
 
@@ -544,13 +548,17 @@ TEST(WsprintfTest, TheProgramsTwoShapes) {
                            lumovar::kPrefixTooLong, lumovar::kFailedToErase,
                            lumovar::kFailedToWrite, lumovar::kReprogrammed}) {
     SCOPED_TRACE(text);
+    // The result text's buffer holds each with its terminator.
+    EXPECT_LT(strlen(text), static_cast<std::size_t>(lumovar::kResultTextSize));
     FormatBuffer plain;
     EXPECT_EQ(wsprintfA(plain.bytes, text), static_cast<int>(strlen(text)));
     EXPECT_STREQ(plain.bytes, text);
+    EXPECT_TRUE(plain.UntouchedFrom(strlen(text) + 1));
     FormatBuffer as_string;
     EXPECT_EQ(wsprintfA(as_string.bytes, "%s", text),
               static_cast<int>(strlen(text)));
     EXPECT_STREQ(as_string.bytes, text);
+    EXPECT_TRUE(as_string.UntouchedFrom(strlen(text) + 1));
   }
 }
 

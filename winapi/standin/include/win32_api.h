@@ -70,10 +70,14 @@
 // SetupDiDestroyDeviceInfoList releases a set.
 //   ERROR_INVALID_HANDLE  not an open set
 //
-// wsprintfA (and wvsprintfA, its form with an argument list) formats into a
-// buffer of at least 1024 bytes, as the platform's does; the stand-in knows
-// plain text, %s and %%. Other conversions end the text where they stand. The
-// result is the number of characters stored.
+// wsprintfA (and wvsprintfA, its form with an argument list) stores the
+// formatted text and its terminator, and nothing past them. It is not told
+// the buffer's size: the caller must pass one that holds the whole formatted
+// text and its terminator. Like the platform's, it cuts the text at 1023
+// characters, so 1024 bytes hold any result; a smaller buffer, such as the
+// reprogrammer's 256-byte result text, is safe only for texts known to be
+// shorter. The stand-in knows plain text, %s and %%. Other conversions end
+// the text where they stand. The result is the number of characters stored.
 #pragma once
 
 #include <cstdarg>

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// A virtual bus installed as the USB host, with the core's opens and closes
+// recorded while it is.
+#pragma once
+
+#include <string>
+
+#include "recorded_kernel.h"
+#include "usb_host.h"
+#include "virtual_bus.h"
+
+namespace recorded_kernel {
+
+// A converter with the default identity, as the platform lists it.
+inline const std::string kConverterPath =
+    "\\\\?\\usb#vid_0403&pid_6001#ft000001#{a5dcbf10-6530-11d2-901f-"
+    "00c04fb951ed}";
+
+struct RecordedBus {
+  virtual_converter::VirtualBus bus;
+  usbhost::ScopedHost installed{bus};
+  Recording recording;
+};
+
+}  // namespace recorded_kernel
