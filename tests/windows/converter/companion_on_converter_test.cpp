@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "converter_control_client.h"
-#include "converter_search.h"
-#include "ft_usb_view.h"
+#include "converter_presence.h"
 #include "program_output.h"
 #include "run_report.h"
 #include "support/lumovar_expected_image.h"
@@ -24,12 +23,12 @@
 namespace {
 
 using emulated_converter::Control;
+using emulated_converter::WaitUntilFound;
 using emulated_converter::Words;
 
 std::string companion;  // the program under test, from the command line
 
 constexpr DWORD kDriverTimeoutMs = 10000;
-// Wine reports a plug or an unplug to SetupAPI on its own thread.
 constexpr DWORD kPlugTimeoutMs = 5000;
 constexpr char kNotFoundCause[] =
     "lumovar710: no converter with the default identity (VID 0403, PID 6001) "
@@ -101,21 +100,6 @@ std::vector<Request> Rejecting(std::vector<Request> requests,
   return requests;
 }
 
-// Whether the core, through Wine's SetupAPI, finds a default converter.
-bool ConverterFound() {
-  TFtUsbView view(&GUID_DEVINTERFACE_USB_DEVICE);
-  return lumovar::FindDefaultConverter(view);
-}
-
-bool WaitUntilFound(bool found) {
-  const ULONGLONG deadline = GetTickCount64() + kPlugTimeoutMs;
-  while (ConverterFound() != found) {
-    if (GetTickCount64() >= deadline) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
 class CompanionOnConverterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { control_ = new Control(kDriverTimeoutMs); }
@@ -129,7 +113,8 @@ class CompanionOnConverterTest : public ::testing::Test {
 
   void Plug(bool converter, unsigned others = 0) {
     ASSERT_TRUE(control_->SetPresence(converter, others));
-    ASSERT_TRUE(WaitUntilFound(converter)) << "plugged in: " << converter;
+    ASSERT_TRUE(WaitUntilFound(converter, kPlugTimeoutMs))
+        << "plugged in: " << converter;
   }
 
   static ProgramOutput Companion(const std::string& arguments) {
@@ -296,7 +281,8 @@ TEST_P(CompanionFaultTest, FailsWithItsOutcomeAndLeavesTheChipAsExpected) {
   EXPECT_EQ(run.CauseLine(), c.cause);
   EXPECT_EQ(Received(), c.requests);
   EXPECT_EQ(Eeprom(), c.eeprom_afterwards);
-  ASSERT_TRUE(WaitUntilFound(c.next_run != lumovar::kFailedToFind));
+  ASSERT_TRUE(
+      WaitUntilFound(c.next_run != lumovar::kFailedToFind, kPlugTimeoutMs));
   EXPECT_EQ(Companion("program").LastLine(), c.next_run);
 }
 

@@ -3,7 +3,7 @@
 // script. Each command waits for the driver to come up with the session.
 //
 //   converter_tool plug [OTHERS]   the converter, after OTHERS other devices
-//   converter_tool unplug
+//   converter_tool unplug          (both return once the platform lists it so)
 //   converter_tool seed FILE       128 bytes, low byte of word 0 first
 //   converter_tool dump FILE
 //   converter_tool log             one request a line: KIND WORD VALUE
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "converter_control_client.h"
+#include "converter_presence.h"
 
 namespace {
 
@@ -25,6 +26,15 @@ using emulated_converter::Control;
 using emulated_converter::Words;
 
 constexpr DWORD kDriverTimeoutMs = 10000;
+constexpr DWORD kPlugTimeoutMs = 5000;
+
+// Returns once the platform lists the converter as the bus now reports it.
+int Plugged(Control& control, bool converter, unsigned others) {
+  return control.SetPresence(converter, others) &&
+                 emulated_converter::WaitUntilFound(converter, kPlugTimeoutMs)
+             ? 0
+             : 1;
+}
 
 bool ReadWords(const char* name, Words& words) {
   FILE* file = std::fopen(name, "rb");
@@ -62,12 +72,19 @@ const char* KindName(unsigned kind) {
   return "unknown";
 }
 
+int Usage() {
+  std::fprintf(stderr,
+               "usage: converter_tool plug [OTHERS] | unplug | seed FILE | "
+               "dump FILE | log | hold\n");
+  return 2;
+}
+
 int Run(Control& control, const std::string& command, int argc, char** argv) {
   if (command == "plug" && argc <= 1) {
-    return control.SetPresence(true, argc ? std::stoul(argv[0]) : 0) ? 0 : 1;
+    return Plugged(control, true, argc ? std::stoul(argv[0]) : 0);
   }
   if (command == "unplug" && argc == 0) {
-    return control.SetPresence(false, 0) ? 0 : 1;
+    return Plugged(control, false, 0);
   }
   if (command == "seed" && argc == 1) {
     Words words{};
@@ -89,7 +106,7 @@ int Run(Control& control, const std::string& command, int argc, char** argv) {
   if (command == "hold" && argc == 0) {
     Sleep(INFINITE);
   }
-  return 2;
+  return Usage();
 }
 
 }  // namespace
@@ -97,12 +114,7 @@ int Run(Control& control, const std::string& command, int argc, char** argv) {
 int main(int argc, char** argv) {
   // The lines go to a Unix shell: no carriage returns.
   _setmode(_fileno(stdout), _O_BINARY);
-  if (argc < 2) {
-    std::fprintf(stderr,
-                 "usage: converter_tool plug [OTHERS] | unplug | seed FILE | "
-                 "dump FILE | log | hold\n");
-    return 2;
-  }
+  if (argc < 2) return Usage();
   Control control(kDriverTimeoutMs);
   if (!control.ok()) {
     std::fprintf(stderr, "converter_tool: no control device (error %lu)\n",
