@@ -4,7 +4,9 @@
 // CreateFileA opens it and DeviceIoControl carries the vendor driver's
 // requests to the emulated chip. Each case checks the outcome line, the
 // exit code, the cause line, the requests the chip received and what its
-// EEPROM holds afterwards.
+// EEPROM holds afterwards. A converter held open by another program is not
+// here: Wine ignores the share mode and a driver's refusal of a second open,
+// so that case is tested on Linux only (tests/umockdev/).
 //
 //   companion_on_converter_tests LUMOVAR710.EXE [GoogleTest flags]
 #include <gtest/gtest.h>
