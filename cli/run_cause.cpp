@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "run_cause.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "ft_e2_data.h"
 #include "win32_api.h"
 
 namespace cli {
@@ -13,6 +16,8 @@ using lumovar::RunReport;
 
 // Differences listed one by one before the rest are only counted.
 constexpr std::size_t kListedDifferences = 8;
+// Differing words that must share a shape before the cause names it.
+constexpr std::size_t kFewestForAPattern = 3;
 
 std::string Hex16(std::uint16_t value) {
   char text[8];
@@ -79,24 +84,64 @@ std::string RejectionCause(const RunReport& report) {
   return cause + " (" + ErrorPhrase(report.platform_error) + ")";
 }
 
-std::string DifferenceCause(const RunReport& report) {
-  const auto& differences = report.differences;
-  if (differences.empty()) return "the read-back did not match the image";
-  std::string cause = std::to_string(differences.size()) +
-                      (differences.size() == 1 ? " word" : " words") +
-                      " read back differently: ";
+std::string WordList(const std::vector<lumovar::WordDifference>& differences) {
+  std::string list;
   for (std::size_t i = 0; i < differences.size() && i < kListedDifferences;
        ++i) {
     const lumovar::WordDifference& d = differences[i];
-    if (i > 0) cause += ", ";
-    cause += "word " + std::to_string(d.word) + " wrote " + Hex16(d.written) +
-             " read " + Hex16(d.read);
+    if (i > 0) list += ", ";
+    list += "word " + std::to_string(d.word) + " wrote " + Hex16(d.written) +
+            " read " + Hex16(d.read);
   }
   if (differences.size() > kListedDifferences) {
-    cause += ", and " +
-             std::to_string(differences.size() - kListedDifferences) + " more";
+    list += ", and " + std::to_string(differences.size() - kListedDifferences) +
+            " more";
   }
-  return cause;
+  return list;
+}
+
+std::string Words(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " word" : " words");
+}
+
+// How the whole read-back went wrong, where it has a shape the user can act
+// on; empty for differences without one.
+std::string ReadBackShape(
+    const std::vector<lumovar::WordDifference>& differences) {
+  const auto reads = [&](auto predicate) {
+    return std::all_of(differences.begin(), differences.end(), predicate);
+  };
+  // One or two words of a shape may be chance; more make a pattern.
+  const bool pattern = differences.size() >= kFewestForAPattern;
+  if (pattern && reads([](const auto& d) { return d.read == 0xFFFF; })) {
+    return "the words read back erased (0xffff): the converter took the "
+           "erase but not the writes";
+  }
+  const std::uint32_t product_word = kProductIdOffset / 2;
+  for (const lumovar::WordDifference& d : differences) {
+    if (d.word == product_word && d.read == kDefaultProductId) {
+      return "the writes did not take: the converter still holds its old "
+             "image (product ID " +
+             Hex16(d.read) + ")";
+    }
+  }
+  // Bits only cleared, never set: what a flash-like memory does when it is
+  // written without being erased.
+  if (pattern &&
+      reads([](const auto& d) { return (d.read & ~d.written) == 0; })) {
+    return "the writes only cleared bits: each word reads as the AND of its "
+           "old value and the new one, as on a flash-like clone";
+  }
+  return {};
+}
+
+std::string DifferenceCause(const RunReport& report) {
+  const auto& differences = report.differences;
+  if (differences.empty()) return "the read-back did not match the image";
+  const std::string listed = Words(differences.size()) +
+                             " read back differently: " + WordList(differences);
+  const std::string shape = ReadBackShape(differences);
+  return shape.empty() ? listed : shape + "; " + listed;
 }
 
 }  // namespace

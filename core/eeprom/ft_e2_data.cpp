@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint16_t kDefaultVendorId = 0x0403;
-constexpr std::uint16_t kDefaultProductId = 0x6001;
 constexpr std::uint8_t kBusPoweredRemoteWakeup = 0xA0;
 constexpr std::uint8_t kMaxPower90mA = 90 / kMaxPowerUnitMilliamps;
 constexpr std::uint8_t kEmptyPrefix[2] = {2, kStringDescriptorType};

@@ -9,6 +9,10 @@
 
 #include "ee_data.h"
 
+// The chip vendor's default identity, which Build lays out.
+constexpr std::uint16_t kDefaultVendorId = 0x0403;
+constexpr std::uint16_t kDefaultProductId = 0x6001;
+
 // Layout of the image.
 constexpr int kVendorIdOffset = 2;
 constexpr int kProductIdOffset = 4;

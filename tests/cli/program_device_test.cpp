@@ -38,6 +38,18 @@ std::string Differs(int word, std::uint16_t read) {
   return text;
 }
 
+// "N words read back differently: ..." for words first..last read back as
+// their image value AND 0x00F0.
+std::string Anded(int first, int last) {
+  std::string text =
+      std::to_string(last - first + 1) + " words read back differently: ";
+  for (int word = first; word <= last; ++word) {
+    if (word > first) text += ", ";
+    text += Differs(word, reprogram_run::ExpectedWords()[word] & 0x00F0);
+  }
+  return text;
+}
+
 // A converter on a virtual bus, or a fake host that answers every open or
 // transfer alike, set up to fail one way.
 struct CauseCase {
@@ -156,12 +168,36 @@ std::vector<CauseCase> CauseCases() {
        "3 words read back differently: " + Differs(5, 0xFFFF) + ", " +
            Differs(6, 0x0000) + ", " + Differs(40, 0x1234),
        write},
+      {"WritesDidNotTake", Chip([](EmulatedFtChip& chip) {
+         chip.ReadBackAs(1, 0x0403);  // this one happens to be right
+         chip.ReadBackAs(2, 0x6001);
+         chip.ReadBackAs(3, 0x0400);
+       }),
+       nullptr,
+       "the writes did not take: the converter still holds its old image "
+       "(product ID 0x6001); 2 words read back differently: " +
+           Differs(2, 0x6001) + ", " + Differs(3, 0x0400),
+       write},
+      {"OnlyBitsCleared", Chip([](EmulatedFtChip& chip) {
+         for (std::uint16_t word = 1; word <= 4; ++word) {
+           chip.ReadBackAs(word, reprogram_run::ExpectedWords()[word] & 0x00F0);
+         }
+       }),
+       nullptr,
+       "the writes only cleared bits: each word reads as the AND of "
+       "its old value and the new one, as on a flash-like clone; " +
+           Anded(1, 4),
+       write},
       {"ManyWordsReadBackDifferently", Chip([](EmulatedFtChip& chip) {
          for (std::uint16_t word = 20; word < 30; ++word) {
            chip.ReadBackAs(word, 0xFFFF);
          }
        }),
-       nullptr, ten_differ, write},
+       nullptr,
+       "the words read back erased (0xffff): the converter took the erase but "
+       "not the writes; " +
+           ten_differ,
+       write},
   };
 }
 
