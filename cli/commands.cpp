@@ -118,8 +118,12 @@ int ProgramDevice(const EepromReader& simulated, const char* permission_hint,
     ShowReport(image, out);
     out << '\n';
   }
-  const std::string cause = RunCause(report, permission_hint);
-  if (!cause.empty()) out << "lumovar710: " << cause << '\n';
+  if (report.Succeeded()) {
+    out << kReplugHint << '\n';
+  } else {
+    const std::string cause = RunCause(report, permission_hint);
+    if (!cause.empty()) out << "lumovar710: " << cause << '\n';
+  }
   out << result_text << '\n';
   return report.Succeeded() ? kExitOk : kExitFailed;
 }

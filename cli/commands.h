@@ -27,6 +27,13 @@ constexpr char kPermissionHint[] =
     "permission denied on the converter; install the udev rule "
     "(see README: Real converters on Linux), then unplug and replug it";
 
+// What a successful `program` says on the line before its outcome: the new
+// identity shows only after a replug, and until then the converter looks
+// unchanged.
+constexpr char kReplugHint[] =
+    "lumovar710: unplug the converter and plug it in again; it comes back as "
+    "0403:EC70";
+
 // The present USB device interfaces, one path a line; "*" marks those with
 // the default identity and ">" the one a run would reprogram. When no list
 // can be made at all, kCannotList alone and kExitFailed.
@@ -40,9 +47,10 @@ using EepromWords = std::array<std::uint16_t, kReportedBytes / 2>;
 using EepromReader = std::function<EepromWords()>;
 
 // One reprogramming run; the outcome text is the last line. With a
-// simulated converter its EEPROM is shown first. A failed run's cause comes
-// on the line before the outcome; when permission to open the converter was
-// denied, that is the platform's `permission_hint` (if it has one).
+// simulated converter its EEPROM is shown first. A successful run has
+// kReplugHint on the line before the outcome, a failed run its cause; when
+// permission to open the converter was denied, that is the platform's
+// `permission_hint` (if it has one).
 int ProgramDevice(const EepromReader& simulated, const char* permission_hint,
                   std::ostream& out);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from a build tree and checks what apt would
-# install from it: the programs, the icon, the desktop entry, the udev rule,
+# install from it: the programs, the icon, the desktop entry, the udev rules,
 # the control fields.
 #
 #   check_package.sh CPACK CPACK_CONFIG NAME VERSION WORK_PARENT
@@ -95,13 +95,15 @@ echo "---"
 bin_files=(usr/bin/lumovar710-reprogrammer usr/bin/lumovar710-reprogrammer-demo usr/bin/lumovar710)
 icon=usr/share/icons/hicolor/32x32/apps/lumovar710-reprogrammer.png
 desktop=usr/share/applications/lumovar710-reprogrammer.desktop
-rule=usr/lib/udev/rules.d/60-lumovar710.rules
+rules_d=usr/lib/udev/rules.d
+rule=$rules_d/60-lumovar710.rules
+serial_rule=$rules_d/61-lumovar710-serial.rules
 copyright=usr/share/doc/$name/copyright
 changelog=usr/share/doc/$name/changelog.gz
 
 # Path column is the sixth; perms the first; owner/group the second.
 listed() { awk -v p="./$1" '$6 == p { print $1; found = 1 } END { exit !found }' "$work/contents"; }
-for path in "${bin_files[@]}" "$icon" "$desktop" "$rule" "$copyright" "$changelog"; do
+for path in "${bin_files[@]}" "$icon" "$desktop" "$rule" "$serial_rule" "$copyright" "$changelog"; do
   if perms=$(listed "$path"); then pass "contains /$path ($perms)"; else fail "lacks /$path"; fi
 done
 for path in "${bin_files[@]}"; do
@@ -185,6 +187,14 @@ if [ -f "$root/$rule" ]; then
   number=$(basename "$rule" | grep -oE '^[0-9]+')
   [ "$number" -lt 73 ] && pass "udev rule runs before 73-seat-late.rules" \
     || fail "udev rule $(basename "$rule") sorts after 73-seat-late.rules"
+fi
+
+# Both rule files as udev reads them, and what the serial driver rule does
+# (check_udev_rules.sh says each check it makes).
+if bash "$(dirname "$0")/check_udev_rules.sh" "$root/$rules_d"; then
+  pass "udev rules read as udev's grammar; the serial rule binds ftdi_sio"
+else
+  fail "udev rules (see above)"
 fi
 
 # The changelog's newest entry is this version; gzip -t catches a file that

@@ -79,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"SimulateAfterTheCommand", "program --simulate", 0,
                       "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ",
                       "Serial number   \"QV000001\""},
+        CompanionCase{"ProgramSimulatedAsksForTheReplug", "--simulate program",
+                      0, "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ",
+                      "\nlumovar710: unplug the converter and plug it in "
+                      "again; it comes back as 0403:EC70\n"
+                      "DEVICE REPROGRAMMED WITH LUMOVAR710 PID \n"},
         CompanionCase{"ProgramOnAnEmptyBus", "program", 1,
                       "FAILED TO FIND DEVICE",
                       "lumovar710: no converter with the default identity "

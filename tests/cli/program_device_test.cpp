@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The companion's `program` after a failed run: the cause on the line before
 // the outcome, in words the user can act on, for each way a run fails. The
-// outcome text stays the last line and the exit status stays 1.
+// outcome text stays the last line and the exit status stays 1. After a
+// successful run that line asks for the replug instead.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -240,14 +241,19 @@ TEST(ProgramCauseHistoryTest, AnEarlierDenialIsNotTheCauseOfThisRun) {
             "PID 6001) is plugged in\nFAILED TO FIND DEVICE\n");
 }
 
-// A run that succeeds needs no cause.
-TEST(ProgramCauseHistoryTest, ASuccessfulRunSaysOnlyItsOutcome) {
+// A run that succeeds needs no cause, but the user must replug the converter
+// before it shows its new identity: that comes on the line before the
+// outcome, which stays the last line.
+TEST(ProgramCauseHistoryTest, ASuccessfulRunAsksForTheReplugBeforeItsOutcome) {
   VirtualBus bus;
   reprogram_run::PlugFactoryConverter(bus, kConverter);
   usbhost::ScopedHost installed(bus);
   std::ostringstream out;
   EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out), cli::kExitOk);
-  EXPECT_EQ(out.str(), "DEVICE REPROGRAMMED WITH LUMOVAR710 PID \n");
+  EXPECT_EQ(out.str(),
+            "lumovar710: unplug the converter and plug it in again; it comes "
+            "back as 0403:EC70\n"
+            "DEVICE REPROGRAMMED WITH LUMOVAR710 PID \n");
 }
 
 }  // namespace
