@@ -144,6 +144,9 @@ TEST_F(CompanionOnConverterTest, ProgramWritesAndVerifiesTheWholeImage) {
   const ProgramOutput run = Companion("program");
 
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.CauseLine(),
+            "lumovar710: unplug the converter and plug it in again; it comes "
+            "back as 0403:EC70");
   EXPECT_EQ(run.LastLine(), lumovar::kReprogrammed);
   EXPECT_EQ(Received(), RunRequests());
   EXPECT_EQ(Eeprom(), ExpectedWords());
@@ -177,6 +180,9 @@ TEST_F(CompanionOnConverterTest, FindsTheConverterBehindOtherDevices) {
             "> \\\\?\\usb#vid_0403&pid_6001#lumoemu0001#"
             "{a5dcbf10-6530-11d2-901f-00c04fb951ed}");
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.CauseLine(),
+            "lumovar710: unplug the converter and plug it in again; it comes "
+            "back as 0403:EC70");
   EXPECT_EQ(run.LastLine(), lumovar::kReprogrammed);
   EXPECT_EQ(Received(), RunRequests());
   EXPECT_EQ(Eeprom(), ExpectedWords());
