@@ -11,7 +11,8 @@ struct ProgramOutput {
   std::vector<std::string> lines;
 
   std::string LastLine() const { return lines.empty() ? "" : lines.back(); }
-  // The line before the last: where the companion gives a failure's cause.
+  // The line before the last: where the companion gives a failure's cause,
+  // or after a success the replug hint.
   std::string CauseLine() const {
     return lines.size() < 2 ? "" : lines[lines.size() - 2];
   }
