@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "converter_holders.h"
 #include "real_usb_path_fixture.h"
 #include "request_log.h"
+#include "support/log_time.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST_P(HostTransferTest, ReportsHowTheTransferEnded) {
       GetParam().status);
   ASSERT_EQ(logged.size(), 1u);
   // The time at its end is not compared.
-  EXPECT_EQ(std::regex_replace(logged[0], std::regex(", [0-9.]+ ms$"), ""),
+  EXPECT_EQ(WithoutTime(logged[0]),
             "libusb: bmRequestType=0x40 bRequest=0x92 wValue=0x0000 "
             "wIndex=0x0000 wLength=0 -> " +
                 GetParam().logged);

@@ -11,12 +11,12 @@
 #include <functional>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ft_vcp_ioctl.h"
+#include "support/log_time.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
 #include "support/virtual_bus_fixture.h"
@@ -177,11 +177,10 @@ TEST_P(RequestLogRunTest, EachRequestLogsTheHostsLineThenTheDrivers) {
   }
 
   // Each ends in its time, which is not compared.
-  const std::regex time(", [0-9]+\\.[0-9]{3} ms$");
   std::vector<LoggedLine> lines;
   for (const std::string& line : logged) {
-    EXPECT_TRUE(std::regex_search(line, time)) << line;
-    lines.push_back({std::regex_replace(line, time, "")});
+    EXPECT_NE(WithoutTime(line), line) << "no time at its end: " << line;
+    lines.push_back({WithoutTime(line)});
   }
   EXPECT_EQ(lines, ExpectedLines(c));
 }
@@ -223,8 +222,7 @@ TEST_P(RefusedRequestLogTest, LogsNoRequestAndTheError) {
   EXPECT_TRUE(CloseHandle(device));
 
   ASSERT_EQ(logged.size(), 1u);
-  EXPECT_EQ(std::regex_replace(logged[0], std::regex(", [0-9.]+ ms$"), ""),
-            c.line);
+  EXPECT_EQ(WithoutTime(logged[0]), c.line);
   EXPECT_TRUE(chip->Requests().empty());
 }
 
