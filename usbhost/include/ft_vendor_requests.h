@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The FTDI chip's own vendor control requests for its configuration EEPROM
-// and its latency timer, sent on endpoint 0. Shared by the driver stand-in that sends them and the
-// emulated chip that answers them.
+// and its latency timer, sent on endpoint 0. Shared by the driver stand-in that
+// sends them and the emulated chip that answers them.
 #pragma once
 
 #include <cstdint>

@@ -18,20 +18,20 @@ enum class ChipProfile {
 
 // What a word write does on a chip.
 enum class WriteRule {
-  Sticks,              // the word is stored
-  UnlockedPairs,       // stored only after the unlock, an even word with the
-                       // next odd one
-  Nothing,             // acknowledged, nothing stored
-  AndsWithOld,         // bits only clear
+  Sticks,         // the word is stored
+  UnlockedPairs,  // stored only after the unlock, an even word with the
+                  // next odd one
+  Nothing,        // acknowledged, nothing stored
+  AndsWithOld,    // bits only clear
 };
 
 struct ProfileTraits {
   const char* name;
   std::uint16_t device_release;  // the device descriptor's bcdDevice
-  bool erase_blanks;    // erase sets every word to 0xFFFF; else it is inert
-  bool latency_timer;   // answers the latency timer requests; else stalls
-  bool factory_area;    // an FT232R's memory: factory words at 0x40-0x4F,
-                        // 0xFFFF from 0x50; else 64 words and stalls past
+  bool erase_blanks;   // erase sets every word to 0xFFFF; else it is inert
+  bool latency_timer;  // answers the latency timer requests; else stalls
+  bool factory_area;   // an FT232R's memory: factory words at 0x40-0x4F,
+                       // 0xFFFF from 0x50; else 64 words and stalls past
   WriteRule writes;
 };
 
