@@ -39,7 +39,7 @@
 // The first well-formed write request on a handle first unlocks the chip's
 // writes through its latency timer, and CloseHandle sets the timer back
 // before it releases the device, whatever the device then answers (the
-// driver's part: ft_vcp_driver.h).
+// driver's side: ft_vcp_driver.h).
 //
 // CloseHandle releases the device.
 //   ERROR_INVALID_HANDLE  not an open handle (closing twice fails too)
