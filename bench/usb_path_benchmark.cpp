@@ -52,12 +52,13 @@ void BM_RunOnVirtualBus(benchmark::State& state) {
 }
 
 void BM_RunOverUsbfs(benchmark::State& state) {
-  const emulated_usb::UsbDevice converter = emulated_usb::Converter(1, {2}, 5);
+  const auto chip = std::make_shared<virtual_converter::EmulatedFtChip>();
+  emulated_usb::UsbDevice converter = emulated_usb::Converter(1, {2}, 5);
+  converter.release = chip->DeviceRelease();
   emulated_usb::TestBed bed;
   bed.Add(
       {emulated_usb::RootHub(1), emulated_usb::Mouse(1, {1}, 2), converter});
-  emulated_usb::UsbfsDevice node(
-      bed, converter, std::make_shared<virtual_converter::EmulatedFtChip>());
+  emulated_usb::UsbfsDevice node(bed, converter, chip);
   const auto host = usbhost::MakeSystemHost();
   usbhost::ScopedHost installed(*host);
   RunUntilDone(state);

@@ -144,7 +144,9 @@ TEST(CompanionVerboseTest, LogsEachRequestOnStandardErrorOnly) {
   EXPECT_EQ(out.status, 0);
   EXPECT_EQ(out.LastLine(), "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ");
   EXPECT_EQ(out.out, plain.out);
-  ASSERT_EQ(err.lines.size(), 2u * 129u) << err.out;
+  // The core's 129 requests, and the driver's write unlock (3) and the
+  // latency timer set back at the close.
+  ASSERT_EQ(err.lines.size(), 2u * (129u + 4u)) << err.out;
   for (std::size_t i = 0; i < err.lines.size(); i += 2) {
     EXPECT_EQ(err.lines[i].rfind("virtual: ", 0), 0u) << err.lines[i];
     EXPECT_EQ(err.lines[i + 1].rfind("driver: ", 0), 0u) << err.lines[i + 1];
@@ -155,10 +157,18 @@ TEST(CompanionVerboseTest, LogsEachRequestOnStandardErrorOnly) {
                 0),
             0u)
       << err.lines.front();
-  EXPECT_EQ(err.lines.back().rfind(
+  const std::string& last_read = err.lines[err.lines.size() - 3];
+  EXPECT_EQ(last_read.rfind(
                 "driver: IOCTL_FT_READ_EE (0x222080) in [3f 00 00 00] out 2 "
                 "bytes -> bmRequestType=0xc0 bRequest=0x90 wValue=0x0000 "
                 "wIndex=0x003f wLength=2 -> ERROR_SUCCESS (0), out [12 76], ",
+                0),
+            0u)
+      << last_read;
+  EXPECT_EQ(err.lines.back().rfind(
+                "driver: CloseHandle: set the latency timer back -> "
+                "bmRequestType=0x40 bRequest=0x09 wValue=0x0010 "
+                "wIndex=0x0000 wLength=0 -> Ok, 0 bytes, ",
                 0),
             0u)
       << err.lines.back();

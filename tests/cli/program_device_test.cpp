@@ -136,21 +136,25 @@ std::vector<CauseCase> CauseCases() {
        write},
       {"SilentFromTheWriteOfWord40",
        [](VirtualBus& bus, EmulatedFtChip&) {
-         bus.NeverAnswer(kConverter, 42);
+         bus.NeverAnswer(kConverter, reprogram_run::TransfersThrough(
+                                         reprogram_run::kThroughErase + 40) +
+                                         1);
        },
        nullptr,
        "the converter stopped answering at the write of word 40 (timed out)",
        write},
       {"SilentFromTheReadBackOfWord3",
        [](VirtualBus& bus, EmulatedFtChip&) {
-         bus.NeverAnswer(kConverter, 69);
+         bus.NeverAnswer(kConverter, reprogram_run::TransfersThrough(
+                                         reprogram_run::kThroughWrites + 3) +
+                                         1);
        },
        nullptr,
        "the converter stopped answering at the read-back of word 3 (timed out)",
        write},
       {"UnpluggedDuringTheWrites",
        [](VirtualBus& bus, EmulatedFtChip&) {
-         bus.UnplugAfter(kConverter, 41);
+         bus.UnplugAfter(kConverter, reprogram_run::TransfersThrough(41));
        },
        nullptr,
        "the converter was unplugged during the run, at the write of word 40",

@@ -3,6 +3,7 @@
 // independently of the code under test, and a run with its outcome.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -66,7 +67,8 @@ struct Request {
 };
 
 inline void PrintTo(const Request& request, std::ostream* os) {
-  static const char* const kNames[] = {"Read", "Write", "Erase", "Other"};
+  static const char* const kNames[] = {"Read",  "Write",      "Erase",
+                                       "Other", "SetLatency", "GetLatency"};
   char text[48];
   std::snprintf(text, sizeof text, "%s[%u]=0x%04X",
                 kNames[static_cast<int>(request.kind)], request.index,
@@ -101,6 +103,42 @@ inline std::vector<Request> RunRequests(int count = kWholeRun) {
   }
   requests.resize(count);
   return requests;
+}
+
+// What the driver adds around the core's requests on a chip: before the
+// first write, the latency timer read, set to the unlock value and read
+// back (a chip without one stalls the first read, and nothing more is
+// tried); at the close, the old latency set again, unless the connection
+// had ended before.
+struct DriverAround {
+  bool latency_timer = true;
+  std::uint8_t old_latency = 16;  // the power-on value
+  bool set_back = true;
+};
+
+inline std::vector<Request> SeenByChip(std::vector<Request> eeprom,
+                                       const DriverAround& driver = {}) {
+  const auto first_write = std::find_if(
+      eeprom.begin(), eeprom.end(),
+      [](const Request& r) { return r.kind == RequestKind::WriteWord; });
+  if (first_write == eeprom.end()) return eeprom;
+  std::vector<Request> unlock = {{RequestKind::GetLatencyTimer, 0, 0}};
+  if (driver.latency_timer) {
+    unlock.push_back({RequestKind::SetLatencyTimer, 0, 0x77});
+    unlock.push_back({RequestKind::GetLatencyTimer, 0, 0});
+  }
+  eeprom.insert(first_write, unlock.begin(), unlock.end());
+  if (driver.latency_timer && driver.set_back) {
+    eeprom.push_back({RequestKind::SetLatencyTimer, 0, driver.old_latency});
+  }
+  return eeprom;
+}
+
+// The transfers on the bus up to the first `count` requests of a
+// successful run: those and the unlock's before the first write.
+inline int TransfersThrough(int count) {
+  return static_cast<int>(
+      SeenByChip(RunRequests(count), {.set_back = false}).size());
 }
 
 // What the chip holds after answering the first `answered` requests of a
@@ -175,7 +213,7 @@ inline std::vector<ChipFault> ChipFaults(const std::vector<int>& words) {
          },
          kWriteText,
          Report(lumovar::Outcome::WriteFailed, ERROR_GEN_FAILURE, 1, i),
-         RunRequests(kThroughWrites), erased_there});
+         SeenByChip(RunRequests(kThroughWrites)), erased_there});
     // The device holds the right word, so only the failed request can tell;
     // words 0 and 56-61 are 0x0000, the value of an unfilled read buffer.
     // The unread word counts as 0xFFFF, a difference unless it is that.
@@ -191,7 +229,7 @@ inline std::vector<ChipFault> ChipFaults(const std::vector<int>& words) {
                       kWriteText,
                       Report(lumovar::Outcome::VerifyFailed, ERROR_GEN_FAILURE,
                              1, i, unread),
-                      RunRequests(), ExpectedWords()});
+                      SeenByChip(RunRequests()), ExpectedWords()});
     // A difference in either byte fails the check.
     for (const std::uint16_t flip : {0x0001, 0x0100}) {
       const auto value = static_cast<std::uint16_t>(ExpectedWords()[i] ^ flip);
@@ -202,7 +240,7 @@ inline std::vector<ChipFault> ChipFaults(const std::vector<int>& words) {
            kWriteText,
            Report(lumovar::Outcome::VerifyFailed, 0, 0, 0,
                   {{index, ExpectedWords()[i], value}}),
-           RunRequests(), ExpectedWords()});
+           SeenByChip(RunRequests()), ExpectedWords()});
     }
   }
   return faults;

@@ -46,8 +46,9 @@ inline void ExpectOnlyReprogrammed(
   for (std::size_t i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(paths[i]);
     if (static_cast<int>(i) == reprogrammed) {
-      EXPECT_EQ(Recorded(*chips[i]), RunRequests());
+      EXPECT_EQ(Recorded(*chips[i]), SeenByChip(RunRequests()));
       EXPECT_EQ(chips[i]->Contents(), ExpectedWords());
+      EXPECT_EQ(chips[i]->LatencyTimer(), 16);
       EXPECT_EQ(bus.OpenCount(paths[i]), 1);
       ExpectReleased(bus, paths[i]);
     } else {

@@ -49,7 +49,7 @@ TEST_F(CompanionOverUsbfsTest, ProgramReprogramsTheConverter) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.lines.back(), reprogram_run::kReprogrammedText);
   EXPECT_EQ(reprogram_run::Recorded(Chip(kConverter)),
-            reprogram_run::RunRequests());
+            reprogram_run::SeenByChip(reprogram_run::RunRequests()));
   EXPECT_EQ(Chip(kConverter).Contents(), reprogram_run::ExpectedWords());
 }
 

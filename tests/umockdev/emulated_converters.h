@@ -17,17 +17,27 @@
 class EmulatedConverters {
  public:
   // Puts the devices on the bus, described in this order. Every converter
-  // gets a chip holding reprogram_run::FactoryWords().
-  void Plug(const std::vector<emulated_usb::UsbDevice>& devices) {
+  // gets a chip of `profile` holding reprogram_run::FactoryWords(), and
+  // describes itself with the chip's release.
+  void Plug(std::vector<emulated_usb::UsbDevice> devices,
+            virtual_converter::ChipProfile profile =
+                virtual_converter::ChipProfile::FT232BM) {
+    std::vector<std::shared_ptr<virtual_converter::EmulatedFtChip>> chips;
+    for (emulated_usb::UsbDevice& device : devices) {
+      if (device.kind != emulated_usb::DeviceKind::SerialConverter) continue;
+      chips.push_back(
+          std::make_shared<virtual_converter::EmulatedFtChip>(profile));
+      chips.back()->SetContents(reprogram_run::FactoryWords());
+      device.release = chips.back()->DeviceRelease();
+    }
     bed_.Add(devices);
+    auto chip = chips.begin();
     for (const emulated_usb::UsbDevice& device : devices) {
       if (device.kind != emulated_usb::DeviceKind::SerialConverter) continue;
-      auto chip = std::make_shared<virtual_converter::EmulatedFtChip>();
-      chip->SetContents(reprogram_run::FactoryWords());
       const std::string node = emulated_usb::NodePath(device);
       nodes_[node] =
-          std::make_unique<emulated_usb::UsbfsDevice>(bed_, device, chip);
-      chips_[node] = std::move(chip);
+          std::make_unique<emulated_usb::UsbfsDevice>(bed_, device, *chip);
+      chips_[node] = std::move(*chip++);
     }
   }
 

@@ -37,6 +37,8 @@ using reprogram_run::Recorded;
 using reprogram_run::Request;
 using reprogram_run::RunReprogram;
 using reprogram_run::RunRequests;
+using reprogram_run::SeenByChip;
+using reprogram_run::TransfersThrough;
 using virtual_converter::Eeprom;
 using virtual_converter::EmulatedFtChip;
 
@@ -59,8 +61,9 @@ TEST_F(ReprogramOverUsbfsTest, RunWritesAndVerifiesTheWholeImage) {
 
   EXPECT_EQ(run.text, reprogram_run::kReprogrammedText);
   EXPECT_TRUE(run.result);
-  EXPECT_EQ(Recorded(Chip(kConverter)), RunRequests());
+  EXPECT_EQ(Recorded(Chip(kConverter)), SeenByChip(RunRequests()));
   EXPECT_EQ(Chip(kConverter).Contents(), ExpectedWords());
+  EXPECT_EQ(Chip(kConverter).LatencyTimer(), 16);
   ExpectReleased();
 }
 
@@ -74,7 +77,7 @@ TEST_F(ReprogramOverUsbfsTest, RunsOneAfterAnotherEachReprogramTheConverter) {
     const Outcome run = RunReprogram();
 
     EXPECT_EQ(run.text, reprogram_run::kReprogrammedText);
-    EXPECT_EQ(Recorded(Chip(kConverter)), RunRequests());
+    EXPECT_EQ(Recorded(Chip(kConverter)), SeenByChip(RunRequests()));
     EXPECT_EQ(Chip(kConverter).Contents(), ExpectedWords());
   }
 }
@@ -151,6 +154,7 @@ TEST_P(ReprogramFaultTest, FailsWithItsTextAndLeavesTheChipAsExpected) {
   EXPECT_EQ(run.report, c.report);
   EXPECT_EQ(Recorded(Chip(kConverter)), c.requests);
   EXPECT_EQ(Chip(kConverter).Contents(), c.eeprom_afterwards);
+  EXPECT_EQ(Chip(kConverter).LatencyTimer(), 16);
   ExpectReleased();
 }
 
@@ -177,10 +181,10 @@ class ReprogramSilenceTest : public ReprogramOverUsbfsTest,
 
 TEST_P(ReprogramSilenceTest, RunEndsAfterOneTimeoutAndSendsNothingMore) {
   const SilenceCase& c = GetParam();
-  Node(kConverter).FallSilent(c.answered + 1);
+  Node(kConverter).FallSilent(TransfersThrough(c.answered) + 1);
   int driver_requests = 0;  // DeviceIoControl calls the core made
   const usbhost::ScopedRequestLog log([&](std::string_view line) {
-    if (line.rfind("driver:", 0) == 0) ++driver_requests;
+    if (line.rfind("driver: IOCTL_", 0) == 0) ++driver_requests;
   });
 
   const auto start = std::chrono::steady_clock::now();
@@ -191,7 +195,9 @@ TEST_P(ReprogramSilenceTest, RunEndsAfterOneTimeoutAndSendsNothingMore) {
   EXPECT_EQ(run.text, c.text);
   EXPECT_FALSE(run.result);
   EXPECT_EQ(run.report.platform_error, ERROR_SEM_TIMEOUT);
-  EXPECT_EQ(Recorded(Chip(kConverter)), RunRequests(c.answered));
+  // A device that stopped answering cannot have its latency timer set back.
+  EXPECT_EQ(Recorded(Chip(kConverter)),
+            SeenByChip(RunRequests(c.answered), {.set_back = false}));
   EXPECT_EQ(Chip(kConverter).Contents(),
             AfterRequests(c.answered, FactoryWords()));
   // The unanswered request was the last to reach the device.
@@ -199,7 +205,7 @@ TEST_P(ReprogramSilenceTest, RunEndsAfterOneTimeoutAndSendsNothingMore) {
   for (const usbhost::SetupPacket& setup : Node(kConverter).Transfers()) {
     if ((setup.bmRequestType & 0x60) == 0x40) ++vendor;
   }
-  EXPECT_EQ(vendor, static_cast<std::size_t>(c.answered) + 1);
+  EXPECT_EQ(vendor, static_cast<std::size_t>(TransfersThrough(c.answered)) + 1);
   ExpectReleased();
 
   // A figure, not a check: bounded by one timeout, however many requests.
@@ -240,7 +246,7 @@ class ReprogramUnplugTest : public ReprogramOverUsbfsTest,
 TEST_P(ReprogramUnplugTest, RunFailsAndTheConverterIsGoneAfterwards) {
   const UnplugCase& c = GetParam();
   UsbfsDevice& node = Node(kConverter);
-  node.HoldTransfer(c.answered + 1);
+  node.HoldTransfer(TransfersThrough(c.answered) + 1);
   Outcome run;
   {
     std::jthread runner([&] {
@@ -255,7 +261,8 @@ TEST_P(ReprogramUnplugTest, RunFailsAndTheConverterIsGoneAfterwards) {
   EXPECT_EQ(run.text, c.text);
   EXPECT_FALSE(run.result);
   EXPECT_EQ(run.report.platform_error, ERROR_DEVICE_NOT_CONNECTED);
-  EXPECT_EQ(Recorded(Chip(kConverter)), RunRequests(c.answered));
+  EXPECT_EQ(Recorded(Chip(kConverter)),
+            SeenByChip(RunRequests(c.answered), {.set_back = false}));
   EXPECT_EQ(Chip(kConverter).Contents(),
             AfterRequests(c.answered, FactoryWords()));
   const Outcome next = RunReprogram();
@@ -294,7 +301,7 @@ TEST_P(ReprogramHeldTest, RunCannotOpenTheConverterWhileAnotherHoldsIt) {
   EXPECT_FALSE(refused.result);
   EXPECT_EQ(error, ERROR_SHARING_VIOLATION);
   EXPECT_EQ(after.text, reprogram_run::kReprogrammedText);
-  EXPECT_EQ(Recorded(Chip(kConverter)), RunRequests());
+  EXPECT_EQ(Recorded(Chip(kConverter)), SeenByChip(RunRequests()));
   EXPECT_EQ(Chip(kConverter).Contents(), ExpectedWords());
 }
 
@@ -321,7 +328,7 @@ TEST_F(ReprogramLayoutTest, ReprogramsOnlyTheFirstDefaultConverterInBusOrder) {
 
   EXPECT_EQ(run.text, reprogram_run::kReprogrammedText);
   EXPECT_TRUE(run.result);
-  EXPECT_EQ(Recorded(Chip(first)), RunRequests());
+  EXPECT_EQ(Recorded(Chip(first)), SeenByChip(RunRequests()));
   EXPECT_EQ(Chip(first).Contents(), ExpectedWords());
   for (const UsbDevice& untouched :
        {on_bus_two, reprogrammed_before, other_product, other_vendor}) {

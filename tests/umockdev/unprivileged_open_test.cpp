@@ -86,7 +86,7 @@ TEST_P(UnprivilegedTest, RunSaysWhyItCouldNotOpenTheConverter) {
 
   if (Writable()) {
     EXPECT_EQ(run.text, reprogram_run::kReprogrammedText);
-    EXPECT_EQ(Recorded(*chip_), RunRequests());
+    EXPECT_EQ(Recorded(*chip_), reprogram_run::SeenByChip(RunRequests()));
     EXPECT_EQ(chip_->Contents(), ExpectedWords());
   } else {
     EXPECT_EQ(run.text, reprogram_run::kOpenText);

@@ -395,6 +395,12 @@ UsbfsDevice::UsbfsDevice(
       state_(std::make_shared<State>(Descriptors(device), device.address,
                                      std::move(chip))),
       handler_(umockdev_ioctl_base_new()) {
+  if (device.release != state_->chip->DeviceRelease()) {
+    g_object_unref(handler_);
+    throw std::invalid_argument(node_ +
+                                ": described with another release "
+                                "than its chip's");
+  }
   Connect(handler_, "handle-ioctl", G_CALLBACK(OnIoctl), state_);
   Connect(handler_, "handle-read", G_CALLBACK(OnRead), state_);
   Connect(handler_, "client-connected", G_CALLBACK(OnConnected), state_);

@@ -24,6 +24,9 @@ namespace emulated_usb {
 class UsbfsDevice {
  public:
   // Attaches to the node of `device`, which `bed` must hold, until destroyed.
+  // The device descriptor's bcdDevice is the chip's release; a device
+  // described with another is refused (std::invalid_argument), since libusb
+  // reads the bed's copy of the descriptors too.
   UsbfsDevice(TestBed& bed, const UsbDevice& device,
               std::shared_ptr<virtual_converter::EmulatedFtChip> chip);
   ~UsbfsDevice();

@@ -23,14 +23,49 @@ RequestKind KindOf(const SetupPacket& setup) {
       setup.bRequest == usbhost::kFtEraseEeprom && setup.wLength == 0) {
     return RequestKind::Erase;
   }
+  // A single-port chip's latency timer is port 0's; the latency is a byte.
+  if (setup.bmRequestType == usbhost::kVendorRequestOut &&
+      setup.bRequest == usbhost::kFtSetLatencyTimer && setup.wValue <= 0xFF &&
+      setup.wIndex == 0 && setup.wLength == 0) {
+    return RequestKind::SetLatencyTimer;
+  }
+  if (setup.bmRequestType == usbhost::kVendorRequestIn &&
+      setup.bRequest == usbhost::kFtGetLatencyTimer && setup.wValue == 0 &&
+      setup.wIndex == 0 && setup.wLength == 1) {
+    return RequestKind::GetLatencyTimer;
+  }
   return RequestKind::Other;
 }
 
 constexpr TransferResult kStall = {Status::Stall, 0};
+constexpr TransferResult kDone = {Status::Ok, 0};
+
+// An FT232R's words past its 64: factory data up to 0x4F (the chip's ID at
+// 0x43 and 0x44), which writes never reach, then unused words.
+constexpr std::uint16_t kFactoryAreaStart = 0x40;
+constexpr std::uint16_t kUnusedStart = 0x50;
+constexpr std::uint16_t kFactoryArea[kUnusedStart - kFactoryAreaStart] = {
+    0x0000, 0x0000, 0x0000, 0x9A37, 0x51C2, 0x0000, 0x0000, 0x0000,
+    0x4803, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x1E0F,
+};
 
 }  // namespace
 
-EmulatedFtChip::EmulatedFtChip() { eeprom_.fill(0xFFFF); }
+EmulatedFtChip::EmulatedFtChip(ChipProfile profile)
+    : profile_(profile),
+      traits_(TraitsOf(profile)),
+      latency_(usbhost::kFtPowerOnLatency) {
+  eeprom_.fill(0xFFFF);
+}
+
+std::uint16_t EmulatedFtChip::DeviceRelease() const {
+  return traits_.device_release;
+}
+
+std::uint8_t EmulatedFtChip::LatencyTimer() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return latency_;
+}
 
 TransferResult EmulatedFtChip::Control(const SetupPacket& setup,
                                        std::uint8_t* data) {
@@ -45,30 +80,69 @@ TransferResult EmulatedFtChip::Control(const SetupPacket& setup,
 TransferResult EmulatedFtChip::Answer(RequestKind kind,
                                       const SetupPacket& setup,
                                       std::uint8_t* data) {
-  // The EEPROM has 64 words; an index past them is refused rather than
-  // wrapped, so a stray index shows up in a test.
-  const bool in_range = setup.wIndex < kEepromWords;
   switch (kind) {
-    case RequestKind::ReadWord: {
-      if (!in_range || !data) return kStall;
-      const auto forced = read_back_.find(setup.wIndex);
-      const std::uint16_t word =
-          forced != read_back_.end() ? forced->second : eeprom_[setup.wIndex];
-      data[0] = static_cast<std::uint8_t>(word & 0xFF);
-      data[1] = static_cast<std::uint8_t>(word >> 8);
-      return {Status::Ok, 2};
-    }
+    case RequestKind::ReadWord:
+      return Read(setup.wIndex, data);
     case RequestKind::WriteWord:
-      if (!in_range) return kStall;
-      eeprom_[setup.wIndex] = setup.wValue;
-      return {Status::Ok, 0};
+      return Write(setup.wIndex, setup.wValue);
     case RequestKind::Erase:
-      eeprom_.fill(0xFFFF);
-      return {Status::Ok, 0};
+      if (traits_.erase_blanks) eeprom_.fill(0xFFFF);
+      return kDone;
+    case RequestKind::SetLatencyTimer:
+      if (!traits_.latency_timer) return kStall;
+      latency_ = static_cast<std::uint8_t>(setup.wValue);
+      return kDone;
+    case RequestKind::GetLatencyTimer:
+      if (!traits_.latency_timer || !data) return kStall;
+      data[0] = latency_;
+      return {Status::Ok, 1};
     case RequestKind::Other:
       break;
   }
   return kStall;
+}
+
+TransferResult EmulatedFtChip::Read(std::uint16_t index,
+                                    std::uint8_t* data) const {
+  // A 93C46 has 64 words; an index past them is refused rather than
+  // wrapped, so a stray index shows up in a test.
+  if (!data || (index >= kEepromWords && !traits_.factory_area)) return kStall;
+  std::uint16_t word = 0xFFFF;
+  if (index < kEepromWords) {
+    word = eeprom_[index];
+  } else if (index < kUnusedStart) {
+    word = kFactoryArea[index - kFactoryAreaStart];
+  }
+  const auto forced = read_back_.find(index);
+  if (forced != read_back_.end()) word = forced->second;
+  data[0] = static_cast<std::uint8_t>(word & 0xFF);
+  data[1] = static_cast<std::uint8_t>(word >> 8);
+  return {Status::Ok, 2};
+}
+
+TransferResult EmulatedFtChip::Write(std::uint16_t index, std::uint16_t word) {
+  if (index >= kEepromWords) return traits_.factory_area ? kDone : kStall;
+  switch (traits_.writes) {
+    case WriteRule::Sticks:
+      eeprom_[index] = word;
+      break;
+    case WriteRule::UnlockedPairs:
+      if (latency_ != usbhost::kFtWriteUnlockLatency) break;
+      if (index % 2 == 0) {
+        latched_ = {index, word};
+        break;
+      }
+      if (latched_) eeprom_[latched_->first] = latched_->second;
+      latched_.reset();
+      eeprom_[index] = word;
+      break;
+    case WriteRule::Nothing:
+      break;
+    case WriteRule::AndsWithOld:
+      eeprom_[index] &= word;
+      break;
+  }
+  return kDone;
 }
 
 Eeprom EmulatedFtChip::Contents() const {

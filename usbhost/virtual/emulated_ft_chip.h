@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // An FTDI converter chip with a 64-word configuration EEPROM, as seen on
-// endpoint 0: it answers the chip's three EEPROM vendor requests and stalls
+// endpoint 0: it answers the chip's three EEPROM vendor requests and its
+// latency timer requests as its profile (chip_profile.h) does, and stalls
 // everything else. It records every request in order, and can be told to
 // misbehave the ways a real chip does. It knows nothing of how requests
 // reach it, so any USB stack in a test can drive it.
@@ -10,10 +11,12 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "chip_profile.h"
 #include "usb_host.h"
 
 namespace virtual_converter {
@@ -21,7 +24,16 @@ namespace virtual_converter {
 constexpr int kEepromWords = 64;
 using Eeprom = std::array<std::uint16_t, kEepromWords>;
 
-enum class RequestKind { ReadWord, WriteWord, Erase, Other };
+// The kind of a request by its setup fields alone; a chip that lacks the
+// latency timer stalls those requests but records them as what they are.
+enum class RequestKind {
+  ReadWord,
+  WriteWord,
+  Erase,
+  Other,
+  SetLatencyTimer,
+  GetLatencyTimer,
+};
 
 // One request as it arrived: the kind it was taken for and its setup fields.
 struct RecordedRequest {
@@ -31,8 +43,15 @@ struct RecordedRequest {
 
 class EmulatedFtChip {
  public:
-  // A chip fresh from the factory line: every word erased (0xFFFF).
-  EmulatedFtChip();
+  // A chip fresh from the factory line: every word erased (0xFFFF), the
+  // latency timer at its power-on value.
+  explicit EmulatedFtChip(ChipProfile profile = ChipProfile::FT232BM);
+
+  ChipProfile Profile() const { return profile_; }
+  // The device descriptor's bcdDevice, which tells the chip generations
+  // apart (clones claim the one of the chip they are sold as).
+  std::uint16_t DeviceRelease() const;
+  std::uint8_t LatencyTimer() const;
 
   // Answers one control transfer. `data` holds setup.wLength bytes.
   usbhost::TransferResult Control(const usbhost::SetupPacket& setup,
@@ -55,9 +74,16 @@ class EmulatedFtChip {
   usbhost::TransferResult Answer(RequestKind kind,
                                  const usbhost::SetupPacket& setup,
                                  std::uint8_t* data);
+  usbhost::TransferResult Read(std::uint16_t index, std::uint8_t* data) const;
+  usbhost::TransferResult Write(std::uint16_t index, std::uint16_t word);
 
+  const ChipProfile profile_;
+  const ProfileTraits& traits_;
   mutable std::mutex mutex_;
   Eeprom eeprom_;
+  std::uint8_t latency_;
+  // An FT232R's even word, waiting for the next odd one.
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> latched_;
   std::vector<RecordedRequest> requests_;
   std::map<RequestKind, int> seen_;
   std::set<std::pair<RequestKind, int>> failing_;

@@ -107,10 +107,11 @@ VirtualBus::~VirtualBus() {
   for (const auto& device : state_->devices) device->plugged = false;
 }
 
-std::shared_ptr<EmulatedFtChip> VirtualBus::Plug(const std::string& path) {
+std::shared_ptr<EmulatedFtChip> VirtualBus::Plug(const std::string& path,
+                                                 ChipProfile profile) {
   auto device = std::make_shared<Device>();
   device->path = path;
-  device->chip = std::make_shared<EmulatedFtChip>();
+  device->chip = std::make_shared<EmulatedFtChip>(profile);
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->devices.push_back(device);
   return device->chip;

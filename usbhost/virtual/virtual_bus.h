@@ -25,7 +25,8 @@ class VirtualBus : public usbhost::UsbHost {
   VirtualBus& operator=(const VirtualBus&) = delete;
 
   // Plugs a converter in after the devices present; returns its chip.
-  std::shared_ptr<EmulatedFtChip> Plug(const std::string& path);
+  std::shared_ptr<EmulatedFtChip> Plug(
+      const std::string& path, ChipProfile profile = ChipProfile::FT232BM);
 
   // Removes the device; a connection still open to it fails from then on.
   void Unplug(const std::string& path);

@@ -14,7 +14,7 @@ namespace winapi_standin {
 namespace {
 
 // Passes each transfer on and keeps the setup packet of the last, which is
-// the request's one: each of the driver's requests sends at most one.
+// the request's one: the write unlock's, if any, come before it.
 class WatchedConnection : public usbhost::UsbConnection {
  public:
   explicit WatchedConnection(usbhost::UsbConnection& device)
@@ -84,13 +84,13 @@ const char* ErrorName(DWORD error) {
 
 }  // namespace
 
-DWORD LoggedDeviceControl(DeviceControl control, usbhost::UsbConnection& device,
-                          DWORD code, const void* in, DWORD in_size, void* out,
-                          DWORD out_size, DWORD* bytes_returned) {
+DWORD LoggedDeviceControl(const DeviceControl& control,
+                          usbhost::UsbConnection& device, DWORD code,
+                          const void* in, DWORD in_size, const void* out,
+                          DWORD out_size, const DWORD* bytes_returned) {
   const auto start = std::chrono::steady_clock::now();
   WatchedConnection watched(device);
-  const DWORD error =
-      control(watched, code, in, in_size, out, out_size, bytes_returned);
+  const DWORD error = control(watched);
   std::string line =
       "driver: " + CodeText(code) + " in " + BufferText(in, in_size) + " out " +
       (out ? std::to_string(out_size) + " bytes" : "null") + " -> " +
@@ -99,6 +99,16 @@ DWORD LoggedDeviceControl(DeviceControl control, usbhost::UsbConnection& device,
   if (*bytes_returned > 0) line += ", out " + BufferText(out, *bytes_returned);
   usbhost::LogRequest(line + ", " + usbhost::ElapsedText(start));
   return error;
+}
+
+void LogDriverTransfer(std::string_view step, const usbhost::SetupPacket& setup,
+                       const std::uint8_t* data,
+                       const usbhost::TransferResult& result,
+                       std::chrono::steady_clock::time_point start) {
+  usbhost::LogRequest("driver: " + std::string(step) + " -> " +
+                      usbhost::SetupText(setup) + " -> " +
+                      usbhost::ResultText(setup, data, result) + ", " +
+                      usbhost::ElapsedText(start));
 }
 
 }  // namespace winapi_standin

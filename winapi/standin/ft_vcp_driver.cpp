@@ -87,11 +87,13 @@ DWORD ReadRequest(usbhost::UsbConnection& device, const void* in, DWORD in_size,
   return ERROR_SUCCESS;
 }
 
-DWORD WriteRequest(usbhost::UsbConnection& device, const void* in,
-                   DWORD in_size, const void* out, DWORD out_size) {
+DWORD WriteRequest(usbhost::UsbConnection& device, WriteUnlock& unlock,
+                   const void* in, DWORD in_size, const void* out,
+                   DWORD out_size) {
   if (!in || in_size != kFtWriteEeSize || !out || out_size != kFtWriteEeSize) {
     return ERROR_INVALID_PARAMETER;
   }
+  unlock.BeforeWrite(device);
   const auto* bytes = static_cast<const std::uint8_t*>(in);
   return WriteEepromWord(device, LittleEndian16(bytes),
                          LittleEndian16(bytes + 2));
@@ -105,15 +107,15 @@ DWORD EraseRequest(usbhost::UsbConnection& device, const void* in,
   return EraseEeprom(device);
 }
 
-DWORD Dispatch(usbhost::UsbConnection& device, DWORD code, const void* in,
-               DWORD in_size, void* out, DWORD out_size,
+DWORD Dispatch(usbhost::UsbConnection& device, WriteUnlock& unlock, DWORD code,
+               const void* in, DWORD in_size, void* out, DWORD out_size,
                DWORD* bytes_returned) {
   *bytes_returned = 0;
   switch (code) {
     case IOCTL_FT_READ_EE:
       return ReadRequest(device, in, in_size, out, out_size, bytes_returned);
     case IOCTL_FT_WRITE_EE:
-      return WriteRequest(device, in, in_size, out, out_size);
+      return WriteRequest(device, unlock, in, in_size, out, out_size);
     case IOCTL_FT_ERASE_EE:
       return EraseRequest(device, in, in_size, out, out_size);
     default:
@@ -123,14 +125,21 @@ DWORD Dispatch(usbhost::UsbConnection& device, DWORD code, const void* in,
 
 }  // namespace
 
-DWORD FtVcpDeviceControl(usbhost::UsbConnection& device, DWORD code,
-                         const void* in, DWORD in_size, void* out,
-                         DWORD out_size, DWORD* bytes_returned) {
+DWORD FtVcpDeviceControl(VcpDevice& device, DWORD code, const void* in,
+                         DWORD in_size, void* out, DWORD out_size,
+                         DWORD* bytes_returned) {
   if (!usbhost::RequestLogOn()) {
-    return Dispatch(device, code, in, in_size, out, out_size, bytes_returned);
+    return Dispatch(*device.connection, device.unlock, code, in, in_size, out,
+                    out_size, bytes_returned);
   }
-  return LoggedDeviceControl(&Dispatch, device, code, in, in_size, out,
-                             out_size, bytes_returned);
+  return LoggedDeviceControl(
+      [&](usbhost::UsbConnection& watched) {
+        return Dispatch(watched, device.unlock, code, in, in_size, out,
+                        out_size, bytes_returned);
+      },
+      *device.connection, code, in, in_size, out, out_size, bytes_returned);
 }
+
+void FtVcpClose(VcpDevice& device) { device.unlock.Undo(*device.connection); }
 
 }  // namespace winapi_standin

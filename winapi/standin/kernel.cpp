@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // CreateFileA, DeviceIoControl and CloseHandle over the installed USB host.
+#include <memory>
 #include <string>
 
 #include "ft_vcp_driver.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-using DeviceHandles = winapi_standin::HandleTable<usbhost::UsbConnection>;
+using DeviceHandles = winapi_standin::HandleTable<winapi_standin::VcpDevice>;
 
 DeviceHandles& OpenDevices() {
   static DeviceHandles table(0x4);
@@ -51,7 +52,8 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     return INVALID_HANDLE_VALUE;
   }
   SetLastError(ERROR_SUCCESS);
-  return OpenDevices().Add(std::move(opened.connection));
+  return OpenDevices().Add(std::make_shared<winapi_standin::VcpDevice>(
+      std::move(opened.connection)));
 }
 
 BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
@@ -70,6 +72,10 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
 }
 
 BOOL CloseHandle(HANDLE hObject) {
+  const auto device = OpenDevices().Find(hObject);
+  // The driver's close comes first, while the device is still this
+  // caller's; closing succeeds whatever it met.
+  if (device) winapi_standin::FtVcpClose(*device);
   if (!OpenDevices().Remove(hObject)) {
     return Fail(ERROR_INVALID_HANDLE);
   }

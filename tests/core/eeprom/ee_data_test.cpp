@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "support/eeprom_requests.h"
 #include "support/image_bytes.h"
 #include "support/virtual_bus_fixture.h"
 
@@ -85,7 +86,7 @@ TEST_F(EeDataTest, WriteAllSendsEveryWordInOrder) {
   data_.Image[5] = 0xEC;
   EXPECT_TRUE(data_.WriteAll());
   EXPECT_EQ(data_.Cursor, 128);
-  const auto requests = chip_->Requests();
+  const auto requests = EepromRequests(*chip_);
   ASSERT_EQ(requests.size(), 64u);
   for (int i = 0; i < 64; ++i) {
     SCOPED_TRACE(i);
@@ -103,7 +104,7 @@ TEST_F(EeDataTest, WriteAllGoesOnAfterARejectedWord) {
   chip_->FailRequest(RequestKind::WriteWord, 3);
   FillImageWithTestWords();
   EXPECT_FALSE(data_.WriteAll());
-  const auto requests = chip_->Requests();
+  const auto requests = EepromRequests(*chip_);
   ASSERT_EQ(requests.size(), 64u);
   EXPECT_EQ(requests.back().setup.wIndex, 63);
   Eeprom expected = TestEeprom();
@@ -154,7 +155,7 @@ TEST_F(EeDataTest, TransfersStopAtTheImageWhateverWordCountSays) {
       chip_->ClearRequests();
       data_.WordCount = word_count;
       (data_.*c.transfer)();
-      const auto requests = chip_->Requests();
+      const auto requests = EepromRequests(*chip_);
       ASSERT_EQ(requests.size(), static_cast<std::size_t>(kImageSize / 2));
       for (int i = 0; i < kImageSize / 2; ++i) {
         EXPECT_EQ(requests[i].kind, c.kind);

@@ -26,7 +26,6 @@ using reprogram_run::kEraseText;
 using reprogram_run::kFindText;
 using reprogram_run::kOpenText;
 using reprogram_run::kReprogrammedText;
-using reprogram_run::kWholeRun;
 using reprogram_run::kWriteText;
 using reprogram_run::Outcome;
 using reprogram_run::Recorded;
@@ -34,6 +33,7 @@ using reprogram_run::Report;
 using reprogram_run::Request;
 using reprogram_run::RunReprogram;
 using reprogram_run::RunRequests;
+using reprogram_run::SeenByChip;
 using reprogram_run::UnreadFrom;
 using virtual_converter::Eeprom;
 using virtual_converter::EmulatedFtChip;
@@ -103,8 +103,8 @@ Fault Reject(RequestKind kind, int nth) {
 std::vector<RunCase> RunCases() {
   std::vector<RunCase> cases = {
       {"Succeeds", NoFault(), kReprogrammedText,
-       Report(lumovar::Outcome::Reprogrammed), RunRequests(), ExpectedWords(),
-       1, true},
+       Report(lumovar::Outcome::Reprogrammed), SeenByChip(RunRequests()),
+       ExpectedWords(), 1, true},
       {"HeldOpenByAnotherProgram",
        [](VirtualBus& bus, EmulatedFtChip&) { bus.HoldOpen(kConverter); },
        kOpenText,
@@ -117,10 +117,11 @@ std::vector<RunCase> RunCases() {
       // the last one: the run must need no more than these.
       {"UnpluggedJustAfterTheLastRequest",
        [](VirtualBus& bus, EmulatedFtChip&) {
-         bus.UnplugAfter(kConverter, kWholeRun);
+         bus.UnplugAfter(kConverter,
+                         static_cast<int>(SeenByChip(RunRequests()).size()));
        },
-       kReprogrammedText, Report(lumovar::Outcome::Reprogrammed), RunRequests(),
-       ExpectedWords(), 1, false},
+       kReprogrammedText, Report(lumovar::Outcome::Reprogrammed),
+       SeenByChip(RunRequests()), ExpectedWords(), 1, false},
   };
 
   // The chip's own faults at every word, as the usbfs run has them at some.
@@ -149,12 +150,16 @@ std::vector<RunCase> RunCases() {
                      64 - first, first)
             : Report(lumovar::Outcome::VerifyFailed, ERROR_DEVICE_NOT_CONNECTED,
                      128 - first, first - 64, UnreadFrom(first - 64));
+    // The latency timer cannot be set back on a device that has gone.
     cases.push_back({"UnpluggedAfter" + std::to_string(answered) + "Requests",
                      [=](VirtualBus& bus, EmulatedFtChip&) {
-                       bus.UnplugAfter(kConverter, answered);
+                       bus.UnplugAfter(
+                           kConverter,
+                           reprogram_run::TransfersThrough(answered));
                      },
-                     kWriteText, report, RunRequests(answered), afterwards, 1,
-                     false});
+                     kWriteText, report,
+                     SeenByChip(RunRequests(answered), {.set_back = false}),
+                     afterwards, 1, false});
   }
   return cases;
 }
@@ -175,6 +180,7 @@ TEST_P(ReprogramRunTest, ReportsTheOutcomeAndLeavesTheDeviceAsExpected) {
   EXPECT_EQ(Recorded(*chip), c.requests);
   EXPECT_EQ(chip->Contents(), c.eeprom_afterwards);
   if (c.stays_plugged) {
+    EXPECT_EQ(chip->LatencyTimer(), 16);
     EXPECT_EQ(bus_.OpenCount(kConverter), c.opens);
     ExpectReleased(kConverter);
   }
@@ -311,8 +317,9 @@ TEST_P(ReprogramRepeatTest, SecondRunOnTheSameConverterSucceeds) {
 
   EXPECT_EQ(second.text, kReprogrammedText);
   EXPECT_TRUE(second.result);
-  EXPECT_EQ(Recorded(*chip), RunRequests());
+  EXPECT_EQ(Recorded(*chip), SeenByChip(RunRequests()));
   EXPECT_EQ(chip->Contents(), ExpectedWords());
+  EXPECT_EQ(chip->LatencyTimer(), 16);
   EXPECT_EQ(bus_.OpenCount(kConverter), opens_after_first + 1);
   ExpectReleased(kConverter);
 }
@@ -366,7 +373,7 @@ TEST_F(ReprogramTest, ConverterPluggedInAgainAfterAnUnplugIsReprogrammed) {
 
   EXPECT_EQ(second.text, kReprogrammedText);
   EXPECT_TRUE(second.result);
-  EXPECT_EQ(Recorded(*replugged), RunRequests());
+  EXPECT_EQ(Recorded(*replugged), SeenByChip(RunRequests()));
   EXPECT_EQ(replugged->Contents(), ExpectedWords());
   ExpectReleased(kConverter);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "support/setup_packet.h"
@@ -174,6 +175,17 @@ TEST(EmulatedFtChipTest, AnyOtherRequestStallsAndIsRecordedAsOther) {
       {"GetDescriptor", {0x80, 0x06, 0x0100, 0, 8}},
       {"VendorReset", {0x40, 0x00, 0, 0, 0}},
       {"NextVendorRequest", {0x40, 0x93, 0, 0, 0}},
+      {"SetLatencySentIn", {0xC0, 0x09, 0x0077, 0, 0}},
+      {"SetLatencyWithData", {0x40, 0x09, 0x0077, 0, 1}},
+      {"SetLatencyToPort1", {0x40, 0x09, 0x0077, 1, 0}},
+      {"SetLatencyOfTwoBytes", {0x40, 0x09, 0x0177, 0, 0}},
+      {"SetLatencyToInterface", {0x41, 0x09, 0x0077, 0, 0}},
+      {"GetLatencySentOut", {0x40, 0x0A, 0, 0, 1}},
+      {"GetLatencyOfTwoBytes", {0xC0, 0x0A, 0, 0, 2}},
+      {"GetLatencyWithNoData", {0xC0, 0x0A, 0, 0, 0}},
+      {"GetLatencyOfPort1", {0xC0, 0x0A, 0, 1, 1}},
+      {"GetLatencyWithAValue", {0xC0, 0x0A, 0x0077, 0, 1}},
+      {"StandardRequestNumber0A", {0x80, 0x0A, 0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,6 +197,7 @@ TEST(EmulatedFtChipTest, AnyOtherRequestStallsAndIsRecordedAsOther) {
     EXPECT_EQ(result.transferred, 0);
     for (std::uint8_t byte : data) EXPECT_EQ(byte, 0x5A);
     EXPECT_EQ(chip.Contents(), DistinctWords());
+    EXPECT_EQ(chip.LatencyTimer(), 16);
     const auto requests = chip.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, RequestKind::Other);
@@ -311,6 +324,191 @@ TEST(EmulatedFtChipTest, ReadBackAsChangesOnlyWhatReadsOfThatWordAnswer) {
   // It does not make a word past the EEPROM readable.
   chip.ReadBackAs(64, 0x0001);
   EXPECT_EQ(ReadWord(chip, 64), std::nullopt);
+}
+
+// ---------------------------------------------------------------------------
+// The kinds of chip: what each reports, and what its latency timer, erase
+// and writes do.
+
+using virtual_converter::ChipProfile;
+
+SetupPacket SetLatency(std::uint8_t latency) {
+  return {0x40, 0x09, latency, 0, 0};
+}
+
+// The latency timer's value; nullopt when the chip stalls the request.
+std::optional<std::uint8_t> GetLatency(EmulatedFtChip& chip) {
+  std::uint8_t data[1] = {0x5A};
+  const usbhost::TransferResult result =
+      chip.Control({0xC0, 0x0A, 0, 0, 1}, data);
+  if (result.status != Status::Ok) {
+    EXPECT_EQ(data[0], 0x5A);
+    return std::nullopt;
+  }
+  EXPECT_EQ(result.transferred, 1);
+  return data[0];
+}
+
+// Distinct words, then an erase and a linear write of words 0..63 of
+// 0x1200 | i, with or without the unlock first.
+Eeprom AfterLinearWrite(EmulatedFtChip& chip, bool unlocked) {
+  chip.SetContents(DistinctWords());
+  if (unlocked) chip.Control(SetLatency(0x77), nullptr);
+  EXPECT_EQ(Erase(chip), Status::Ok);
+  for (int i = 0; i < kEepromWords; ++i) {
+    EXPECT_EQ(WriteWord(chip, static_cast<std::uint16_t>(i),
+                        static_cast<std::uint16_t>(0x1200 | i)),
+              Status::Ok);
+  }
+  return chip.Contents();
+}
+
+Eeprom Linear() {
+  Eeprom words;
+  for (int i = 0; i < kEepromWords; ++i) {
+    words[i] = static_cast<std::uint16_t>(0x1200 | i);
+  }
+  return words;
+}
+
+Eeprom DistinctAndLinear() {
+  Eeprom words;
+  for (int i = 0; i < kEepromWords; ++i) {
+    words[i] = DistinctWords()[i] & Linear()[i];
+  }
+  return words;
+}
+
+struct ProfileCase {
+  const char* name;
+  ChipProfile profile;
+  std::uint16_t release;
+  bool latency_timer;
+  Eeprom locked_write;    // after AfterLinearWrite without the unlock
+  Eeprom unlocked_write;  // and with it
+};
+
+void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.name; }
+
+class ChipProfileTest : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(ChipProfileTest, ReportsItsRelease) {
+  EXPECT_EQ(EmulatedFtChip(GetParam().profile).DeviceRelease(),
+            GetParam().release);
+}
+
+TEST_P(ChipProfileTest, LatencyTimerStartsAt16AndKeepsWhatIsSet) {
+  const ProfileCase& c = GetParam();
+  EmulatedFtChip chip(c.profile);
+  EXPECT_EQ(chip.LatencyTimer(), 16);
+  if (!c.latency_timer) {
+    EXPECT_EQ(GetLatency(chip), std::nullopt);
+    EXPECT_EQ(chip.Control(SetLatency(0x77), nullptr).status, Status::Stall);
+    EXPECT_EQ(chip.LatencyTimer(), 16);
+  } else {
+    EXPECT_EQ(GetLatency(chip), 16);
+    for (const std::uint8_t latency : {0x77, 1, 0xFF}) {
+      EXPECT_EQ(chip.Control(SetLatency(latency), nullptr).status, Status::Ok);
+      EXPECT_EQ(GetLatency(chip), latency);
+      EXPECT_EQ(chip.LatencyTimer(), latency);
+    }
+  }
+  // Recorded as what they are, stalled or not.
+  for (const auto& request : chip.Requests()) {
+    EXPECT_TRUE(request.kind == RequestKind::GetLatencyTimer ||
+                request.kind == RequestKind::SetLatencyTimer);
+  }
+}
+
+TEST_P(ChipProfileTest, WritesAndEraseKeepWhatTheChipKeeps) {
+  const ProfileCase& c = GetParam();
+  EmulatedFtChip locked(c.profile);
+  EXPECT_EQ(AfterLinearWrite(locked, false), c.locked_write);
+  EmulatedFtChip unlocked(c.profile);
+  EXPECT_EQ(AfterLinearWrite(unlocked, true), c.unlocked_write);
+  // Reads answer what the chip holds.
+  EXPECT_EQ(ReadWord(unlocked, 7), c.unlocked_write[7]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ChipProfileTest,
+    ::testing::Values(
+        ProfileCase{"FT232AM", ChipProfile::FT232AM, 0x0200, false, Linear(),
+                    Linear()},
+        ProfileCase{"FT232BM", ChipProfile::FT232BM, 0x0400, true, Linear(),
+                    Linear()},
+        // The erase is inert; writes take only after the unlock.
+        ProfileCase{"FT232R", ChipProfile::FT232R, 0x0600, true,
+                    DistinctWords(), Linear()},
+        ProfileCase{"CloneStoresNothing", ChipProfile::CloneStoresNothing,
+                    0x0600, true, DistinctWords(), DistinctWords()},
+        ProfileCase{"CloneStoresAnd", ChipProfile::CloneStoresAnd, 0x0600, true,
+                    DistinctAndLinear(), DistinctAndLinear()},
+        ProfileCase{"CloneCommitsAtOnce", ChipProfile::CloneCommitsAtOnce,
+                    0x0600, true, Linear(), Linear()}),
+    [](const auto& info) { return info.param.name; });
+
+// A genuine FT232R latches an even word until the next odd one.
+TEST(EmulatedFt232RTest, EvenWordWaitsForTheNextOddWrite) {
+  EmulatedFtChip chip(ChipProfile::FT232R);
+  chip.SetContents(DistinctWords());
+  chip.Control(SetLatency(0x77), nullptr);
+  EXPECT_EQ(WriteWord(chip, 4, 0xAAAA), Status::Ok);
+  EXPECT_EQ(ReadWord(chip, 4), DistinctWords()[4]);
+  EXPECT_EQ(WriteWord(chip, 5, 0xBBBB), Status::Ok);
+  EXPECT_EQ(ReadWord(chip, 4), 0xAAAA);
+  EXPECT_EQ(ReadWord(chip, 5), 0xBBBB);
+  // A later even word replaces the one waiting; the last one waits forever.
+  EXPECT_EQ(WriteWord(chip, 8, 0xCCCC), Status::Ok);
+  EXPECT_EQ(WriteWord(chip, 10, 0xDDDD), Status::Ok);
+  EXPECT_EQ(WriteWord(chip, 11, 0xEEEE), Status::Ok);
+  EXPECT_EQ(WriteWord(chip, 62, 0x1111), Status::Ok);
+  Eeprom expected = DistinctWords();
+  expected[4] = 0xAAAA;
+  expected[5] = 0xBBBB;
+  expected[10] = 0xDDDD;
+  expected[11] = 0xEEEE;
+  EXPECT_EQ(chip.Contents(), expected);
+  // Writes stop taking once the latency timer holds anything else.
+  chip.Control(SetLatency(16), nullptr);
+  EXPECT_EQ(WriteWord(chip, 63, 0x2222), Status::Ok);
+  EXPECT_EQ(chip.Contents(), expected);
+}
+
+// Past its 64 words an FT232R has factory data that writes never reach,
+// then words that read 0xFFFF; a 93C46 chip refuses both.
+TEST(EmulatedFt232RTest, FactoryWordsStayAndLaterWordsReadFFFF) {
+  EmulatedFtChip chip(ChipProfile::FT232R);
+  chip.Control(SetLatency(0x77), nullptr);
+  std::vector<std::optional<std::uint16_t>> factory;
+  for (std::uint16_t index = 0x40; index < 0x50; ++index) {
+    factory.push_back(ReadWord(chip, index));
+    ASSERT_NE(factory.back(), std::nullopt);
+  }
+  EXPECT_NE(factory[3], 0xFFFF);  // the chip ID
+  EXPECT_NE(factory[4], 0xFFFF);
+  for (std::uint16_t index = 0x40; index < 0x52; ++index) {
+    EXPECT_EQ(WriteWord(chip, index, 0x0000), Status::Ok);
+  }
+  for (std::uint16_t index = 0x40; index < 0x50; ++index) {
+    EXPECT_EQ(ReadWord(chip, index), factory[index - 0x40]);
+  }
+  for (const std::uint16_t index : {0x50, 0x51, 0x7F, 0xFFFF}) {
+    EXPECT_EQ(ReadWord(chip, index), 0xFFFF);
+  }
+  EXPECT_EQ(chip.Contents(), Filled(0xFFFF));
+}
+
+// The fault knobs hold for the new requests too.
+TEST(EmulatedFtChipTest, LatencyRequestsCanBeFailed) {
+  EmulatedFtChip chip(ChipProfile::FT232R);
+  chip.FailRequest(RequestKind::SetLatencyTimer, 1);
+  chip.FailRequest(RequestKind::GetLatencyTimer, 2);
+  EXPECT_EQ(chip.Control(SetLatency(0x77), nullptr).status, Status::Stall);
+  EXPECT_EQ(GetLatency(chip), 16);
+  EXPECT_EQ(chip.Control(SetLatency(0x77), nullptr).status, Status::Ok);
+  EXPECT_EQ(GetLatency(chip), std::nullopt);
+  EXPECT_EQ(GetLatency(chip), 0x77);
 }
 
 }  // namespace

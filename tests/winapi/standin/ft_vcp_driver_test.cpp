@@ -11,6 +11,7 @@
 
 #include "emulated_ft_chip.h"
 #include "ft_vcp_ioctl.h"
+#include "support/eeprom_requests.h"
 #include "support/setup_packet.h"
 #include "support/virtual_bus_fixture.h"
 #include "usb_host.h"
@@ -129,10 +130,23 @@ TEST_P(VcpTranslationTest, SendsExactlyTheChipRequest) {
                               c.out_size, returned.get(), nullptr))
       << GetLastError();
 
+  // A write is the first on its handle: the write unlock comes before it.
+  std::vector<virtual_converter::RecordedRequest> expected_requests;
+  if (c.code == IOCTL_FT_WRITE_EE) {
+    expected_requests = {
+        {RequestKind::GetLatencyTimer, {0xC0, 0x0A, 0, 0, 1}},
+        {RequestKind::SetLatencyTimer, {0x40, 0x09, 0x77, 0, 0}},
+        {RequestKind::GetLatencyTimer, {0xC0, 0x0A, 0, 0, 1}},
+    };
+  }
+  expected_requests.push_back({c.expected_kind, c.expected_setup});
   const auto requests = chip_->Requests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].kind, c.expected_kind);
-  EXPECT_EQ(requests[0].setup, c.expected_setup);
+  ASSERT_EQ(requests.size(), expected_requests.size());
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(requests[i].kind, expected_requests[i].kind);
+    EXPECT_EQ(requests[i].setup, expected_requests[i].setup);
+  }
   EXPECT_EQ(out.Contents(c.out_size), c.expected_out);
   EXPECT_EQ(*returned.get(), c.expected_returned);
   Eeprom expected = DistinctWords();
@@ -222,7 +236,7 @@ TEST_F(VcpDriverTest, WideIndexesReachTheChipWhole) {
     EXPECT_FALSE(DeviceIoControl(handle_, c.code, in.data(), 4, out.data(),
                                  c.out_size, &returned, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
-    const auto requests = chip_->Requests();
+    const auto requests = EepromRequests(*chip_);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].setup.wIndex, c.index);
     EXPECT_EQ(out.raw(), out_before);
@@ -394,15 +408,15 @@ TEST_F(VcpDriverTest, RefusedChipRequestIsAGeneralFailure) {
     SetLastError(0xDEADBEEF);
     EXPECT_FALSE(call());
     EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
-    ASSERT_EQ(chip_->Requests().size(), 1u);
-    EXPECT_EQ(chip_->Requests()[0].kind, c.kind);
+    ASSERT_EQ(EepromRequests(*chip_).size(), 1u);
+    EXPECT_EQ(EepromRequests(*chip_)[0].kind, c.kind);
     // A refused read leaves the caller's buffer as it was.
     EXPECT_EQ(out.raw(), out_before);
     EXPECT_TRUE(returned.GuardsIntact());
     EXPECT_EQ(chip_->Contents(), DistinctWords());
 
     EXPECT_TRUE(call());
-    EXPECT_EQ(chip_->Requests().size(), 2u);
+    EXPECT_EQ(EepromRequests(*chip_).size(), 2u);
     chip_->SetContents(DistinctWords());
   }
 }

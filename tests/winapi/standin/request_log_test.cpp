@@ -94,19 +94,61 @@ struct Failed {
   std::string driver;  // the error code the driver returned
 };
 
+const Failed kStalled = {"Stall", "ERROR_GEN_FAILURE (31)"};
+const Failed kTimedOut = {"Timeout", "ERROR_SEM_TIMEOUT (121)"};
+const Failed kRefused = {"Timeout, not sent (ended before)",
+                         "ERROR_SEM_TIMEOUT (121)"};
+
 struct LogCase {
   std::string name;
   std::function<void(VirtualBus&, EmulatedFtChip&)> fault;
-  int requests;                    // the run's requests
-  std::map<int, Failed> failures;  // by the request's place in the run
+  int requests;                     // the run's requests
+  std::map<int, Failed> failures;   // by the request's place in the run
+  bool ended_before_close = false;  // the connection had ended by then
 };
 
 void PrintTo(const LogCase& c, std::ostream* os) { *os << c.name; }
+
+// The driver's own requests: the write unlock before the first write, and
+// the latency timer set back at the close; the host's line, then the
+// driver's, which names the step.
+void AddLatencyLines(std::vector<LoggedLine>& lines, const std::string& step,
+                     const std::string& setup, const std::string& answer) {
+  lines.push_back({"virtual: " + setup + " -> " + answer});
+  lines.push_back({"driver: " + step + " -> " + setup + " -> " + answer});
+}
+
+const std::string kGetLatency =
+    "bmRequestType=0xc0 bRequest=0x0a wValue=0x0000 wIndex=0x0000 wLength=1";
+
+void AddUnlockLines(std::vector<LoggedLine>& lines) {
+  AddLatencyLines(lines, "write unlock: read the latency timer", kGetLatency,
+                  "Ok, 1 bytes [10]");
+  AddLatencyLines(lines, "write unlock: set the latency timer to 0x77",
+                  "bmRequestType=0x40 bRequest=0x09 wValue=0x0077 "
+                  "wIndex=0x0000 wLength=0",
+                  "Ok, 0 bytes");
+  AddLatencyLines(lines, "write unlock: read the latency timer back",
+                  kGetLatency, "Ok, 1 bytes [77]");
+}
+
+void AddSetBackLines(std::vector<LoggedLine>& lines, bool ended) {
+  const std::string setup =
+      "bmRequestType=0x40 bRequest=0x09 wValue=0x0010 wIndex=0x0000 wLength=0";
+  const std::string step = "CloseHandle: set the latency timer back";
+  if (!ended) {
+    AddLatencyLines(lines, step, setup, "Ok, 0 bytes");
+    return;
+  }
+  lines.push_back({"virtual: " + setup + " -> " + kRefused.host});
+  lines.push_back({"driver: " + step + " -> " + setup + " -> Timeout"});
+}
 
 std::vector<LoggedLine> ExpectedLines(const LogCase& c) {
   std::vector<LoggedLine> lines;
   const std::vector<Request> requests = reprogram_run::RunRequests(c.requests);
   for (int i = 0; i < c.requests; ++i) {
+    if (i == reprogram_run::kThroughErase) AddUnlockLines(lines);
     const RequestLines expected = LinesOf(requests[i]);
     const auto failed = c.failures.find(i);
     const bool ok = failed == c.failures.end();
@@ -117,24 +159,25 @@ std::vector<LoggedLine> ExpectedLines(const LogCase& c) {
          " -> " +
          (ok ? "ERROR_SUCCESS (0)" + expected.out : failed->second.driver)});
   }
+  if (c.requests > reprogram_run::kThroughErase) {
+    AddSetBackLines(lines, c.ended_before_close);
+  }
   return lines;
 }
-
-const Failed kStalled = {"Stall", "ERROR_GEN_FAILURE (31)"};
-const Failed kTimedOut = {"Timeout", "ERROR_SEM_TIMEOUT (121)"};
-const Failed kRefused = {"Timeout, not sent (ended before)",
-                         "ERROR_SEM_TIMEOUT (121)"};
 
 std::vector<LogCase> LogCases() {
   using reprogram_run::kThroughErase;
   using reprogram_run::kThroughWrites;
   using reprogram_run::kWholeRun;
-  LogCase silent = {"SilentFromTheWriteOfWord10",
-                    [](VirtualBus& bus, EmulatedFtChip&) {
-                      bus.NeverAnswer(kPath, kThroughErase + 10 + 1);
-                    },
-                    kThroughWrites,
-                    {{kThroughErase + 10, kTimedOut}}};
+  LogCase silent = {
+      "SilentFromTheWriteOfWord10",
+      [](VirtualBus& bus, EmulatedFtChip&) {
+        bus.NeverAnswer(
+            kPath, reprogram_run::TransfersThrough(kThroughErase + 10) + 1);
+      },
+      kThroughWrites,
+      {{kThroughErase + 10, kTimedOut}},
+      true};
   for (int i = kThroughErase + 11; i < kThroughWrites; ++i) {
     silent.failures[i] = kRefused;
   }

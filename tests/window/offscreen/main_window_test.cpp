@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "main_window_fixture.h"
+#include "support/eeprom_requests.h"
 
 namespace {
 
@@ -76,7 +77,9 @@ TEST_F(MainWindowTest, ClicksWhileTheConverterIsWrittenWriteItOnce) {
   QApplication::processEvents();  // anything still queued is handled too
 
   EXPECT_EQ(Runs(*chip), 1);
-  EXPECT_EQ(chip->Requests().size(), 129u);
+  EXPECT_EQ(EepromRequests(*chip).size(), 129u);
+  EXPECT_EQ(chip->Requests().size(), 129u + 4u);  // the write unlock's too
+  EXPECT_EQ(chip->LatencyTimer(), 16);
   EXPECT_EQ(PanelText(), "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ");
 
   Click();  // armed again: the next click is a new run

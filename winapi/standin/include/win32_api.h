@@ -36,6 +36,11 @@
 //   ERROR_SEM_TIMEOUT           the device did not answer in time
 //   ERROR_IO_DEVICE             any other failure of the USB host
 //
+// The first well-formed write request on a handle first unlocks the chip's
+// writes through its latency timer, and CloseHandle sets the timer back
+// before it releases the device, whatever the device then answers (the
+// driver's side: ft_vcp_driver.h).
+//
 // CloseHandle releases the device.
 //   ERROR_INVALID_HANDLE  not an open handle (closing twice fails too)
 //
