@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "chip_profile.h"
 #include "commands.h"
+#include "demo_converter.h"
 #include "support/fake_host.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
@@ -230,6 +232,65 @@ TEST_P(ProgramCauseTest, SaysWhyBeforeTheOutcome) {
 INSTANTIATE_TEST_SUITE_P(Causes, ProgramCauseTest,
                          ::testing::ValuesIn(CauseCases()),
                          [](const auto& info) { return info.param.name; });
+
+// Converters as they come from the factory, each chip kind: those that can
+// take the run are reprogrammed; each clone's cause says how its read-back
+// went wrong.
+struct ChipCase {
+  virtual_converter::ChipProfile profile;
+  std::string line_before;  // how it starts
+  std::string outcome;
+};
+
+void PrintTo(const ChipCase& c, std::ostream* os) {
+  *os << virtual_converter::TraitsOf(c.profile).name;
+}
+
+class ProgramOnChipTest : public ::testing::TestWithParam<ChipCase> {};
+
+TEST_P(ProgramOnChipTest, SaysHowTheChipTookTheRun) {
+  const ChipCase& c = GetParam();
+  VirtualBus bus;
+  bus.Plug(kConverter, c.profile)
+      ->SetContents(virtual_converter::kDemoFactoryImage);
+  usbhost::ScopedHost installed(bus);
+  std::istringstream out([&] {
+    std::ostringstream printed;
+    cli::ProgramDevice({}, cli::kPermissionHint, printed);
+    return printed.str();
+  }());
+
+  std::string line_before;
+  std::string outcome;
+  std::getline(out, line_before);
+  std::getline(out, outcome);
+  EXPECT_EQ(line_before.substr(0, c.line_before.size()), c.line_before);
+  EXPECT_EQ(outcome, c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chips, ProgramOnChipTest,
+    ::testing::Values(
+        ChipCase{virtual_converter::ChipProfile::FT232AM, cli::kReplugHint,
+                 "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "},
+        ChipCase{virtual_converter::ChipProfile::FT232BM, cli::kReplugHint,
+                 "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "},
+        ChipCase{virtual_converter::ChipProfile::FT232R, cli::kReplugHint,
+                 "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "},
+        ChipCase{virtual_converter::ChipProfile::CloneCommitsAtOnce,
+                 cli::kReplugHint, "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "},
+        ChipCase{virtual_converter::ChipProfile::CloneStoresNothing,
+                 "lumovar710: the writes did not take: the converter still "
+                 "holds its old image (product ID 0x6001)",
+                 "FAILED TO WRITE DEVICE"},
+        ChipCase{virtual_converter::ChipProfile::CloneStoresAnd,
+                 "lumovar710: the writes only cleared bits: each word reads "
+                 "as the AND of its old value and the new one, as on a "
+                 "flash-like clone",
+                 "FAILED TO WRITE DEVICE"}),
+    [](const auto& info) {
+      return std::string(virtual_converter::TraitsOf(info.param.profile).name);
+    });
 
 // A denial left over from before the run is no cause: the run itself must
 // have been refused.
