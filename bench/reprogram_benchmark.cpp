@@ -48,14 +48,13 @@ BENCHMARK(BM_ReprogramRun)
     ->Arg(127)
     ->Unit(benchmark::kMicrosecond);
 
-// A run on one converter whose chip is an FT232BM (0) or a genuine FT232R
-// (1): the USB transfers it takes, the driver's write unlock included,
-// against the 129 that the core's erase, writes and read-backs need.
+// A run on one converter whose chip is the argument's: the USB transfers it
+// takes, the driver's write unlock included, against the 129 that the
+// core's erase, writes and read-backs need.
 void BM_TransfersOnChip(benchmark::State& state) {
   constexpr int kFloor = 1 + 64 + 64;
-  const auto profile = state.range(0) == 0
-                           ? virtual_converter::ChipProfile::FT232BM
-                           : virtual_converter::ChipProfile::FT232R;
+  const auto profile =
+      static_cast<virtual_converter::ChipProfile>(state.range(0));
   virtual_converter::VirtualBus bus;
   const auto chip = bus.Plug(kConverterPath, profile);
   usbhost::ScopedHost installed(bus);
@@ -74,7 +73,11 @@ void BM_TransfersOnChip(benchmark::State& state) {
   state.counters["above_the_floor"] = transfers - kFloor;
 }
 
-BENCHMARK(BM_TransfersOnChip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransfersOnChip)
+    ->Arg(static_cast<int>(virtual_converter::ChipProfile::FT232AM))
+    ->Arg(static_cast<int>(virtual_converter::ChipProfile::FT232BM))
+    ->Arg(static_cast<int>(virtual_converter::ChipProfile::FT232R))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
