@@ -17,13 +17,14 @@
 class EmulatedConverters {
  public:
   // Puts the devices on the bus, described in this order. Every converter
-  // gets a chip holding reprogram_run::FactoryWords().
+  // gets a chip holding reprogram_run::FactoryWords(), of its release.
   void Plug(const std::vector<emulated_usb::UsbDevice>& devices) {
     bed_.Add(devices);
     for (const emulated_usb::UsbDevice& device : devices) {
       if (device.kind != emulated_usb::DeviceKind::SerialConverter) continue;
       auto chip = std::make_shared<virtual_converter::EmulatedFtChip>();
       chip->SetContents(reprogram_run::FactoryWords());
+      chip->SetDeviceRelease(device.release);
       const std::string node = emulated_usb::NodePath(device);
       nodes_[node] =
           std::make_unique<emulated_usb::UsbfsDevice>(bed_, device, chip);

@@ -96,13 +96,14 @@ UsbDevice Hub(std::uint8_t bus, std::vector<std::uint8_t> ports,
 
 UsbDevice Converter(std::uint8_t bus, std::vector<std::uint8_t> ports,
                     std::uint8_t address, std::uint16_t vendor,
-                    std::uint16_t product) {
+                    std::uint16_t product, std::uint16_t release) {
   return {DeviceKind::SerialConverter,
           bus,
           std::move(ports),
           address,
           vendor,
-          product};
+          product,
+          release};
 }
 
 UsbDevice Mouse(std::uint8_t bus, std::vector<std::uint8_t> ports,
@@ -121,7 +122,8 @@ Bytes Descriptors(const UsbDevice& device) {
                  static_cast<std::uint8_t>(root ? 0x01 : 0x00),
                  static_cast<std::uint8_t>(root ? 64 : 8)};
   Append(bytes, {Low(device.vendor), High(device.vendor), Low(device.product),
-                 High(device.product), 0x00, 0x06, 1, 2, 3, 1});
+                 High(device.product), Low(device.release),
+                 High(device.release), 1, 2, 3, 1});
 
   const Interface interface = InterfaceOf(device.kind);
   const std::uint8_t endpoints =
@@ -177,8 +179,11 @@ std::string TextDescription(const UsbDevice& device) {
   text += "E: DEVNAME=" + node + "\n";
   text += "E: BUSNUM=" + Decimal3(device.bus) + "\n";
   text += "E: DEVNUM=" + Decimal3(device.address) + "\n";
+  // The kernel writes the release in hex without leading zeros.
+  char release[8];
+  std::snprintf(release, sizeof release, "%x", device.release);
   text += "E: PRODUCT=" + Hex4(device.vendor) + "/" + Hex4(device.product) +
-          "/600\n";
+          "/" + release + "\n";
   text += TextAttribute("busnum", std::to_string(device.bus));
   text += TextAttribute("devnum", std::to_string(device.address));
   text += TextAttribute("idVendor", Hex4(device.vendor));

@@ -26,6 +26,7 @@ struct UsbDevice {
   std::uint8_t address;
   std::uint16_t vendor;
   std::uint16_t product;
+  std::uint16_t release = 0x0600;  // bcdDevice
 };
 
 UsbDevice RootHub(std::uint8_t bus);
@@ -33,7 +34,8 @@ UsbDevice Hub(std::uint8_t bus, std::vector<std::uint8_t> ports,
               std::uint8_t address);
 UsbDevice Converter(std::uint8_t bus, std::vector<std::uint8_t> ports,
                     std::uint8_t address, std::uint16_t vendor = 0x0403,
-                    std::uint16_t product = 0x6001);
+                    std::uint16_t product = 0x6001,
+                    std::uint16_t release = 0x0600);
 UsbDevice Mouse(std::uint8_t bus, std::vector<std::uint8_t> ports,
                 std::uint8_t address);
 

@@ -101,4 +101,14 @@ void EmulatedFtChip::ReadBackAs(std::uint16_t index, std::uint16_t value) {
   read_back_[index] = value;
 }
 
+std::uint16_t EmulatedFtChip::DeviceRelease() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return device_release_;
+}
+
+void EmulatedFtChip::SetDeviceRelease(std::uint16_t release) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  device_release_ = release;
+}
+
 }  // namespace virtual_converter

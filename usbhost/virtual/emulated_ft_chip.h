@@ -51,6 +51,11 @@ class EmulatedFtChip {
   // Every read of word `index` answers `value` instead of what it holds.
   void ReadBackAs(std::uint16_t index, std::uint16_t value);
 
+  // The release number of its device descriptor (bcdDevice), by which a
+  // host tells the chip's kind: 0x0400 (an FT232BM) unless set otherwise.
+  std::uint16_t DeviceRelease() const;
+  void SetDeviceRelease(std::uint16_t release);
+
  private:
   usbhost::TransferResult Answer(RequestKind kind,
                                  const usbhost::SetupPacket& setup,
@@ -62,6 +67,7 @@ class EmulatedFtChip {
   std::map<RequestKind, int> seen_;
   std::set<std::pair<RequestKind, int>> failing_;
   std::map<std::uint16_t, std::uint16_t> read_back_;
+  std::uint16_t device_release_ = 0x0400;
 };
 
 }  // namespace virtual_converter
