@@ -43,13 +43,14 @@ DeviceRelease ReadHardwareIdsRelease(HDEVINFO set, SP_DEVINFO_DATA* device) {
   if (required == 0 || required > kMaxHardwareIdsSize) return std::nullopt;
   std::vector<char> ids(required);
   DWORD type = 0;
-  if (!SetupDiGetDeviceRegistryPropertyA(
-          set, device, SPDRP_HARDWAREID, &type,
-          reinterpret_cast<BYTE*>(ids.data()), required, &required) ||
+  if (!SetupDiGetDeviceRegistryPropertyA(set, device, SPDRP_HARDWAREID, &type,
+                                         reinterpret_cast<BYTE*>(ids.data()),
+                                         required, &required) ||
       type != REG_MULTI_SZ) {
     return std::nullopt;
   }
-  return ReleaseInHardwareIds(ids.data(), std::min<std::size_t>(required, ids.size()));
+  return ReleaseInHardwareIds(ids.data(),
+                              std::min<std::size_t>(required, ids.size()));
 }
 
 }  // namespace

@@ -126,8 +126,8 @@ TEST_P(HostConformanceTest, ListsEachDeviceWithTheReleaseOfItsDescriptor) {
   const usbhost::DeviceList list = ListedWithReleases();
   ASSERT_EQ(list.releases.size(), list.paths.size());
   for (std::size_t i = 0; i < converters.size(); ++i) {
-    const auto at = std::find(list.paths.begin(), list.paths.end(),
-                              converters[i].path);
+    const auto at =
+        std::find(list.paths.begin(), list.paths.end(), converters[i].path);
     ASSERT_NE(at, list.paths.end()) << converters[i].path;
     EXPECT_EQ(list.releases[at - list.paths.begin()], releases[i])
         << converters[i].path;

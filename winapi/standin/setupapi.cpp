@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The SetupAPI calls that list device interfaces and tell a device's
-// hardware IDs, over the installed USB host. A device information set is a snapshot of one host device list.
+// hardware IDs, over the installed USB host. A device information set is a
+// snapshot of one host device list.
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -167,13 +168,10 @@ BOOL SetupDiGetDeviceInterfaceDetailA(
   return Succeed();
 }
 
-BOOL SetupDiGetDeviceRegistryPropertyA(HDEVINFO DeviceInfoSet,
-                                       PSP_DEVINFO_DATA DeviceInfoData,
-                                       DWORD Property,
-                                       PDWORD PropertyRegDataType,
-                                       PBYTE PropertyBuffer,
-                                       DWORD PropertyBufferSize,
-                                       PDWORD RequiredSize) {
+BOOL SetupDiGetDeviceRegistryPropertyA(
+    HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA DeviceInfoData, DWORD Property,
+    PDWORD PropertyRegDataType, PBYTE PropertyBuffer, DWORD PropertyBufferSize,
+    PDWORD RequiredSize) {
   const auto set = OpenSets().Find(DeviceInfoSet);
   if (!set) return Fail(ERROR_INVALID_HANDLE);
   const auto index = IndexOf(*set, DeviceInfoData);

@@ -248,13 +248,10 @@ BOOL SetupDiGetDeviceInterfaceDetailA(
     DWORD DeviceInterfaceDetailDataSize, LPDWORD RequiredSize,
     PSP_DEVINFO_DATA DeviceInfoData);
 
-BOOL SetupDiGetDeviceRegistryPropertyA(HDEVINFO DeviceInfoSet,
-                                       PSP_DEVINFO_DATA DeviceInfoData,
-                                       DWORD Property,
-                                       PDWORD PropertyRegDataType,
-                                       PBYTE PropertyBuffer,
-                                       DWORD PropertyBufferSize,
-                                       PDWORD RequiredSize);
+BOOL SetupDiGetDeviceRegistryPropertyA(
+    HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA DeviceInfoData, DWORD Property,
+    PDWORD PropertyRegDataType, PBYTE PropertyBuffer, DWORD PropertyBufferSize,
+    PDWORD RequiredSize);
 
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO DeviceInfoSet);
 
