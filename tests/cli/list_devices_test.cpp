@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "commands.h"
@@ -12,14 +13,19 @@ namespace {
 
 using ListDevicesTest = VirtualBusTest;
 
+// What `list` prints of the bus, which it must be able to list.
+std::string ListedOk() {
+  std::ostringstream out;
+  EXPECT_EQ(cli::ListDevices(out), cli::kExitOk);
+  return out.str();
+}
+
 TEST_F(ListDevicesTest, MarksThePickedConverterAndOtherDefaultOnes) {
   bus_.Plug("usb#vid_046d&pid_c52b#1");
   bus_.Plug("usb#vid_0403&pid_6001#2");
   bus_.Plug("usb#vid_0403&pid_ec70#3");  // already reprogrammed
   bus_.Plug("usb#vid_0403&pid_6001#4");
-  std::ostringstream out;
-  EXPECT_EQ(cli::ListDevices(out), cli::kExitOk);
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(ListedOk(),
             "  usb#vid_046d&pid_c52b#1\n"
             "> usb#vid_0403&pid_6001#2  FT232BM\n"
             "  usb#vid_0403&pid_ec70#3  FT232BM\n"
@@ -37,9 +43,7 @@ TEST_F(ListDevicesTest, ShowsTheChipKindOfEachConverter) {
   for (const auto& [path, release] : plugged) {
     bus_.Plug(path)->SetDeviceRelease(release);
   }
-  std::ostringstream out;
-  EXPECT_EQ(cli::ListDevices(out), cli::kExitOk);
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(ListedOk(),
             "> usb#vid_0403&pid_6001#1  FT232R/FT245R\n"
             "  usb#vid_046d&pid_c52b#2\n"
             "* usb#vid_0403&pid_6001#3  FT232AM\n"
@@ -55,9 +59,7 @@ TEST_F(ListDevicesTest, AConverterGoneBeforeItsReleaseIsReadIsUnknown) {
   bus_.Plug("usb#vid_0403&pid_6001#2")->SetDeviceRelease(0x0600);
   // Counted and selected, then gone.
   bus_.VanishAfterLists("usb#vid_0403&pid_6001#1", 2);
-  std::ostringstream out;
-  EXPECT_EQ(cli::ListDevices(out), cli::kExitOk);
-  EXPECT_EQ(out.str(), "> usb#vid_0403&pid_6001#1  unknown\n");
+  EXPECT_EQ(ListedOk(), "> usb#vid_0403&pid_6001#1  unknown\n");
 }
 
 TEST_F(ListDevicesTest, SaysSoInOneLineWhenNoListCanBeMade) {
@@ -70,9 +72,7 @@ TEST_F(ListDevicesTest, SaysSoInOneLineWhenNoListCanBeMade) {
 }
 
 TEST_F(ListDevicesTest, AnEmptyBusIsNoFailure) {
-  std::ostringstream out;
-  EXPECT_EQ(cli::ListDevices(out), cli::kExitOk);
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(ListedOk(),
             "No USB devices present.\n"
             "No converter with the default identity (VID 0403, PID 6001).\n");
 }
