@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "chip_kind.h"
 #include "image_report.h"
 #include "interface_listing.h"
 #include "lumovar_image.h"
@@ -43,13 +44,17 @@ bool WriteFileWhole(const std::string& name, const std::uint8_t* bytes,
   return !error;
 }
 
-// Prints each listed interface behind its mark.
+// Prints each listed interface behind its mark, and a converter's chip kind
+// after its path.
 class PrintedInterfaces : public lumovar::InterfaceSink {
  public:
   explicit PrintedInterfaces(std::ostream& out) : out_(out) {}
 
-  void Listed(const char* path, lumovar::InterfaceRole role) override {
-    out_ << Mark(role) << ' ' << path << '\n';
+  void Listed(const char* path, lumovar::InterfaceRole role,
+              DeviceRelease release) override {
+    out_ << Mark(role) << ' ' << path;
+    if (NamesChipVendor(path)) out_ << "  " << ChipKindName(release);
+    out_ << '\n';
   }
 
  private:

@@ -35,7 +35,8 @@ constexpr char kReplugHint[] =
     "0403:EC70";
 
 // The present USB device interfaces, one path a line; "*" marks those with
-// the default identity and ">" the one a run would reprogram. When no list
+// the default identity and ">" the one a run would reprogram, and a
+// converter (vendor 0403) has its chip kind after the path. When no list
 // can be made at all, kCannotList alone and kExitFailed.
 int ListDevices(std::ostream& out);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "converter_search.h"
+#include "device_release.h"
 #include "ft_usb_view.h"
 #include "win32_api.h"
 
@@ -41,7 +42,8 @@ InterfaceListing ListInterfaces(InterfaceSink& sink) {
                                       : InterfaceRole::RunTarget;
         listing.has_run_target = true;
       }
-      sink.Listed(view.Path, role);
+      sink.Listed(view.Path, role,
+                  ReadInterfaceRelease(view.Guid, view.Current, view.Path));
       ++listing.listed;
     } while (view.Next());
   }

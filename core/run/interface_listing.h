@@ -5,6 +5,8 @@
 // on the same bus agree.
 #pragma once
 
+#include "device_release.h"
+
 namespace lumovar {
 
 // What a run would make of one present interface.
@@ -14,10 +16,12 @@ enum class InterfaceRole {
   LaterDefault,  // of the default identity too, but after the run target
 };
 
-// Receives the listed interfaces one at a time; `path` lasts for the call.
+// Receives the listed interfaces one at a time, each with its device's
+// release (ChipKindName tells what it means); `path` lasts for the call.
 class InterfaceSink {
  public:
-  virtual void Listed(const char* path, InterfaceRole role) = 0;
+  virtual void Listed(const char* path, InterfaceRole role,
+                      DeviceRelease release) = 0;
 
  protected:
   ~InterfaceSink() = default;

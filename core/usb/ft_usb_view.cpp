@@ -1,21 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ft_usb_view.h"
 
-#include <cstddef>
-#include <cstdlib>
 #include <cstring>
 
-namespace {
-
-constexpr DWORD kPresentInterfaces = DIGCF_PRESENT | DIGCF_DEVICEINTERFACE;
-
-SP_DEVICE_INTERFACE_DATA NewInterfaceRecord() {
-  SP_DEVICE_INTERFACE_DATA record{};
-  record.cbSize = sizeof record;
-  return record;
-}
-
-}  // namespace
+#include "device_interface.h"
 
 TFtUsbView::TFtUsbView(const GUID* guid)
     : Path{}, Current(-1), Count(0), Guid(guid) {
@@ -23,9 +11,7 @@ TFtUsbView::TFtUsbView(const GUID* guid)
   if (!First()) Current = -1;
 }
 
-HDEVINFO TFtUsbView::OpenSet() const {
-  return SetupDiGetClassDevsA(Guid, nullptr, nullptr, kPresentInterfaces);
-}
+HDEVINFO TFtUsbView::OpenSet() const { return OpenPresentInterfaces(Guid); }
 
 std::int32_t TFtUsbView::Enumerate() {
   HDEVINFO set = OpenSet();
@@ -49,7 +35,7 @@ bool TFtUsbView::Select(std::int32_t index) {
   HDEVINFO set = OpenSet();
   SP_DEVICE_INTERFACE_DATA record = NewInterfaceRecord();
   if (SetupDiEnumDeviceInterfaces(set, nullptr, Guid, index, &record)) {
-    ReadDevicePath(set, &record);
+    ReadInterfacePath(set, &record, Path, nullptr);
     result = true;
   }
   SetupDiDestroyDeviceInfoList(set);
@@ -81,31 +67,4 @@ char* TFtUsbView::GetPath(char* destination) const {
 
 bool TFtUsbView::PathContains(const char* text) const {
   return Current >= 0 && std::strstr(Path, text) != nullptr;
-}
-
-void TFtUsbView::ReadDevicePath(HDEVINFO set,
-                                SP_DEVICE_INTERFACE_DATA* record) {
-  constexpr std::size_t kPathOffset =
-      offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath);
-  DWORD required = 0;
-  SetupDiGetDeviceInterfaceDetailA(set, record, nullptr, 0, &required, nullptr);
-  // Too small for the header and a terminator, or too long for Path: a path
-  // cut short could name another device, so it counts as not fetched.
-  if (required <= kPathOffset || required - kPathOffset > kDevicePathSize) {
-    return;
-  }
-  const DWORD allocated = required;
-  auto* detail =
-      static_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(std::malloc(allocated));
-  if (!detail) return;
-  detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
-  if (SetupDiGetDeviceInterfaceDetailA(set, record, detail, allocated,
-                                       &required, nullptr)) {
-    const char* path = reinterpret_cast<const char*>(detail) + kPathOffset;
-    const std::size_t room = allocated - kPathOffset;
-    // The platform promises a terminator; take the path only if it is there.
-    const void* end = std::memchr(path, '\0', room);
-    if (end) std::memcpy(Path, path, static_cast<const char*>(end) - path + 1);
-  }
-  std::free(detail);
 }

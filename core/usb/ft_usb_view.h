@@ -40,7 +40,6 @@ class TFtUsbView {
   std::int32_t Enumerate();
   bool Select(std::int32_t index);
   bool First();
-  void ReadDevicePath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* record);
 
   HDEVINFO OpenSet() const;
 };

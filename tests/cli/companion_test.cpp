@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "lumovar710: no converter with the default identity "
                       "(VID 0403, PID 6001) is plugged in\n"
                       "FAILED TO FIND DEVICE\n"},
-        CompanionCase{"ListSimulated", "list --simulate", 0, "> " + kSimulated,
-                      ""},
+        CompanionCase{"ListSimulated", "list --simulate", 0,
+                      "> " + kSimulated + "  FT232BM", ""},
         CompanionCase{"Image", "image", 0, "Checksum        0x7612 (correct)",
                       "0050  12 03 51 00"},
         CompanionCase{"Help", "--help", 0,
@@ -122,10 +122,11 @@ TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
               "6001).\n");
   } else {
     EXPECT_EQ(run.status, 0);
+    // Each whole path, ended by its line's end or by a converter's kind.
     for (const std::string& path : here.paths) {
-      EXPECT_NE(run.out.find(path + '\n'), std::string::npos)
-          << path << " missing from:\n"
-          << run.out;
+      const bool listed = run.out.find(path + '\n') != std::string::npos ||
+                          run.out.find(path + "  ") != std::string::npos;
+      EXPECT_TRUE(listed) << path << " missing from:\n" << run.out;
     }
   }
 }

@@ -52,4 +52,34 @@ TEST(ScriptedInterfaceListing, PassesOverWhatThePlatformCannotDescribe) {
   }
 }
 
+// Each listed interface's release is the one in its device's first hardware
+// ID, from whatever the platform hands out; none when it hands out none.
+TEST(ScriptedInterfaceListing, TakesEachReleaseFromTheFirstHardwareId) {
+  using namespace std::string_literals;
+  const std::string kUsbSerial = "usb#vid_0403&pid_6015#6";
+  const std::string kNoRevision = "usb#vid_0403&pid_6001#7";
+  ScopedScript script({{
+      {kFirst, Answer::Path,
+       "USB\\VID_0403&PID_6001&REV_0600\0USB\\VID_0403&PID_6001\0\0"s},
+      {kMouse},
+      {kSecond, Answer::NoPath, "USB\\VID_0403&PID_6001&REV_0400\0\0"s},
+      {kOther, Answer::Path, "USB\\VID_1A86&PID_7523&REV_0263"},
+      {kUsbSerial, Answer::Path, "USB\\VID_0403&PID_6015&REV_0200\0\0"s,
+       /*REG_SZ*/ 1},
+      {kNoRevision, Answer::Path,
+       "USB\\VID_0403&PID_6001\0USB\\VID_0403&PID_6001&REV_0600\0\0"s},
+  }});
+  RecordingSink sink;
+  lumovar::ListInterfaces(sink);
+  const std::vector<std::string> listed = {kFirst, kMouse, kOther, kUsbSerial,
+                                           kNoRevision};
+  ASSERT_EQ(sink.listed.size(), listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(sink.listed[i].path, listed[i]);
+  }
+  EXPECT_EQ(sink.releases,
+            (std::vector<DeviceRelease>{0x0600, std::nullopt, 0x0263,
+                                        std::nullopt, std::nullopt}));
+}
+
 }  // namespace

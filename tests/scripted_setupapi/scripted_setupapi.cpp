@@ -35,8 +35,10 @@ bool IsUsbClass(const GUID* guid) {
 }
 
 // The scripted interface that a record filled by SetupDiEnumDeviceInterfaces
-// stands for: it carries the index, plus one so that a zeroed record is none.
-const Interface* InterfaceOf(const SP_DEVICE_INTERFACE_DATA* record) {
+// (or a device record filled by the detail call) stands for: it carries the
+// index, plus one so that a zeroed record is none.
+template <typename Record>
+const Interface* InterfaceOf(const Record* record) {
   if (!record || record->Reserved == 0 ||
       record->Reserved > script->interfaces.size()) {
     return nullptr;
@@ -101,7 +103,7 @@ BOOL __wrap_SetupDiGetDeviceInterfaceDetailA(
     HDEVINFO DeviceInfoSet, PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData,
     PSP_DEVICE_INTERFACE_DETAIL_DATA_A DeviceInterfaceDetailData,
     DWORD DeviceInterfaceDetailDataSize, LPDWORD RequiredSize,
-    PSP_DEVINFO_DATA) {
+    PSP_DEVINFO_DATA DeviceInfoData) {
   if (!open_sets.count(DeviceInfoSet)) return Finish(ERROR_INVALID_HANDLE);
   const auto* entry = scripted_setupapi::InterfaceOf(DeviceInterfaceData);
   if (!entry) return Finish(ERROR_INVALID_PARAMETER);
@@ -109,6 +111,7 @@ BOOL __wrap_SetupDiGetDeviceInterfaceDetailA(
   const std::size_t needed =
       scripted_setupapi::kPathOffset + entry->path.size() + 1;
   if (RequiredSize) *RequiredSize = static_cast<DWORD>(needed);
+  if (DeviceInfoData) DeviceInfoData->Reserved = DeviceInterfaceData->Reserved;
   if (!DeviceInterfaceDetailData || DeviceInterfaceDetailDataSize < needed) {
     return Finish(ERROR_INSUFFICIENT_BUFFER);
   }
@@ -116,6 +119,25 @@ BOOL __wrap_SetupDiGetDeviceInterfaceDetailA(
   std::memcpy(reinterpret_cast<char*>(DeviceInterfaceDetailData) +
                   scripted_setupapi::kPathOffset,
               entry->path.c_str(), entry->path.size() + 1);
+  return Finish(ERROR_SUCCESS);
+}
+
+BOOL __wrap_SetupDiGetDeviceRegistryPropertyA(
+    HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA DeviceInfoData, DWORD Property,
+    PDWORD PropertyRegDataType, PBYTE PropertyBuffer, DWORD PropertyBufferSize,
+    PDWORD RequiredSize) {
+  if (!open_sets.count(DeviceInfoSet)) return Finish(ERROR_INVALID_HANDLE);
+  const auto* entry = scripted_setupapi::InterfaceOf(DeviceInfoData);
+  if (!entry) return Finish(ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(Property, SPDRP_HARDWAREID);
+  if (!entry->hardware_ids) return Finish(ERROR_INVALID_DATA);
+  const std::string& ids = *entry->hardware_ids;
+  if (RequiredSize) *RequiredSize = static_cast<DWORD>(ids.size());
+  if (PropertyRegDataType) *PropertyRegDataType = entry->hardware_ids_type;
+  if (!PropertyBuffer || PropertyBufferSize < ids.size()) {
+    return Finish(ERROR_INSUFFICIENT_BUFFER);
+  }
+  std::memcpy(PropertyBuffer, ids.data(), ids.size());
   return Finish(ERROR_SUCCESS);
 }
 

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // A SetupAPI of the test's own in place of the platform's, put there at link
 // time (the linker's --wrap, see CMakeLists.txt): the four device-interface
-// calls answer from a script, which can hold the failures that the
-// platform's SetupAPI may answer with and no USB host produces. Opening a
+// calls and the device property call answer from a script, which can hold
+// the failures that the platform's SetupAPI may answer with and no USB host
+// produces, and hardware IDs in forms no host gives. Opening a
 // device and talking to it stay with the stand-in, over the installed host.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "win32_api.h"
 
 namespace scripted_setupapi {
 
@@ -22,6 +26,10 @@ enum class Answer {
 struct Interface {
   std::string path;
   Answer answer = Answer::Path;
+  // SPDRP_HARDWAREID's bytes as the platform gives them, and their type;
+  // nothing: the device has none (ERROR_INVALID_DATA).
+  std::optional<std::string> hardware_ids = std::nullopt;
+  DWORD hardware_ids_type = REG_MULTI_SZ;
 };
 
 struct Script {

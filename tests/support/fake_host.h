@@ -13,8 +13,9 @@
 
 class FakeHost : public usbhost::UsbHost {
  public:
-  // Listed when nothing is behind.
+  // Listed when nothing is behind, each of an FT232R's release.
   std::vector<std::string> paths;
+  static constexpr std::uint16_t kRelease = 0x0600;
   // When set, lists and opens are its answers; counted all the same.
   usbhost::UsbHost* behind = nullptr;
   // The answers of an open and of every transfer, when nothing is behind.
@@ -30,6 +31,7 @@ class FakeHost : public usbhost::UsbHost {
     if (behind) return behind->PresentDevices();
     usbhost::DeviceList list;
     list.paths = paths;
+    list.releases.assign(paths.size(), kRelease);
     return list;
   }
 

@@ -23,8 +23,11 @@ inline void PrintTo(const ListedInterface& listed, std::ostream* os) {
 
 class RecordingSink : public lumovar::InterfaceSink {
  public:
-  void Listed(const char* path, lumovar::InterfaceRole role) override {
+  void Listed(const char* path, lumovar::InterfaceRole role,
+              DeviceRelease release) override {
     listed.push_back({path, role});
+    releases.push_back(release);
   }
   std::vector<ListedInterface> listed;
+  std::vector<DeviceRelease> releases;  // of each listed, at the same index
 };

@@ -71,19 +71,23 @@ TEST_F(CompanionOverUsbfsTest, ProgramWhileAnotherHoldsTheConverterFails) {
   EXPECT_EQ(Chip(kConverter).Contents(), reprogram_run::FactoryWords());
 }
 
+// Each converter with the chip kind its device descriptor's release names.
 TEST_F(CompanionOverUsbfsTest, ListMarksTheConverterARunWouldPick) {
-  Plug({emulated_usb::RootHub(2), Converter(2, {1}, 3)});
+  Plug({emulated_usb::RootHub(2), Converter(2, {1}, 3, 0x0403, 0x6001, 0x0200),
+        Converter(2, {2}, 4, 0x0403, 0xec70, 0x0900)});
 
   const ProcessRun run = RunCompanion("list");
 
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.lines, (std::vector<std::string>{
-                           "  " + UsbPath("vid_1d6b&pid_0002", "1-0"),
-                           "  " + UsbPath("vid_046d&pid_c52b", "1-1"),
-                           "> " + UsbPath("vid_0403&pid_6001", "1-2"),
-                           "  " + UsbPath("vid_1d6b&pid_0002", "2-0"),
-                           "* " + UsbPath("vid_0403&pid_6001", "2-1"),
-                       }));
+  EXPECT_EQ(run.lines,
+            (std::vector<std::string>{
+                "  " + UsbPath("vid_1d6b&pid_0002", "1-0"),
+                "  " + UsbPath("vid_046d&pid_c52b", "1-1"),
+                "> " + UsbPath("vid_0403&pid_6001", "1-2") + "  FT232BM",
+                "  " + UsbPath("vid_1d6b&pid_0002", "2-0"),
+                "* " + UsbPath("vid_0403&pid_6001", "2-1") + "  FT232AM",
+                "  " + UsbPath("vid_0403&pid_ec70", "2-2") + "  unknown",
+            }));
   EXPECT_TRUE(Chip(kConverter).Requests().empty());
 }
 

@@ -17,8 +17,10 @@
 class EmulatedConverters {
  public:
   // Puts the devices on the bus, described in this order. Every converter
-  // gets a chip of `profile` holding reprogram_run::FactoryWords(), and
-  // describes itself with the chip's release.
+  // gets a chip of `profile` holding reprogram_run::FactoryWords(). With
+  // the default profile the chip takes the release the converter is
+  // described with, so that a test can describe any; with another, the
+  // converter is described with that chip's release.
   void Plug(std::vector<emulated_usb::UsbDevice> devices,
             virtual_converter::ChipProfile profile =
                 virtual_converter::ChipProfile::FT232BM) {
@@ -28,7 +30,11 @@ class EmulatedConverters {
       chips.push_back(
           std::make_shared<virtual_converter::EmulatedFtChip>(profile));
       chips.back()->SetContents(reprogram_run::FactoryWords());
-      device.release = chips.back()->DeviceRelease();
+      if (profile == virtual_converter::ChipProfile::FT232BM) {
+        chips.back()->SetDeviceRelease(device.release);
+      } else {
+        device.release = chips.back()->DeviceRelease();
+      }
     }
     bed_.Add(devices);
     auto chip = chips.begin();

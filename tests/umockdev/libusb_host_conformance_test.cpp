@@ -24,11 +24,12 @@ class LibusbHostBed : public HostBed, private EmulatedConverters {
 
   usbhost::UsbHost& Host() override { return host_; }
 
-  PluggedConverter PlugConverter(std::uint16_t vendor,
-                                 std::uint16_t product) override {
+  PluggedConverter PlugConverter(std::uint16_t vendor, std::uint16_t product,
+                                 std::uint16_t release) override {
     const auto port = static_cast<std::uint8_t>(++ports_used_);
-    const emulated_usb::UsbDevice converter = emulated_usb::Converter(
-        1, {port}, static_cast<std::uint8_t>(port + 1), vendor, product);
+    const emulated_usb::UsbDevice converter =
+        emulated_usb::Converter(1, {port}, static_cast<std::uint8_t>(port + 1),
+                                vendor, product, release);
     Plug({converter});
     const std::string path = host_conformance::PathOf(
         vendor, product, emulated_usb::SysfsName(converter));

@@ -96,14 +96,14 @@ UsbDevice Hub(std::uint8_t bus, std::vector<std::uint8_t> ports,
 
 UsbDevice Converter(std::uint8_t bus, std::vector<std::uint8_t> ports,
                     std::uint8_t address, std::uint16_t vendor,
-                    std::uint16_t product) {
+                    std::uint16_t product, std::uint16_t release) {
   return {DeviceKind::SerialConverter,
           bus,
           std::move(ports),
           address,
           vendor,
           product,
-          0x0400};
+          release};
 }
 
 UsbDevice Mouse(std::uint8_t bus, std::vector<std::uint8_t> ports,
@@ -179,6 +179,7 @@ std::string TextDescription(const UsbDevice& device) {
   text += "E: DEVNAME=" + node + "\n";
   text += "E: BUSNUM=" + Decimal3(device.bus) + "\n";
   text += "E: DEVNUM=" + Decimal3(device.address) + "\n";
+  // The kernel writes the release in hex without leading zeros.
   char release[8];
   std::snprintf(release, sizeof release, "%x", device.release);
   text += "E: PRODUCT=" + Hex4(device.vendor) + "/" + Hex4(device.product) +

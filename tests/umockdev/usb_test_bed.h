@@ -26,17 +26,18 @@ struct UsbDevice {
   std::uint8_t address;
   std::uint16_t vendor;
   std::uint16_t product;
-  std::uint16_t release = 0x0600;  // bcdDevice; a converter takes its chip's
+  std::uint16_t release = 0x0600;  // bcdDevice
 };
 
 UsbDevice RootHub(std::uint8_t bus);
 UsbDevice Hub(std::uint8_t bus, std::vector<std::uint8_t> ports,
               std::uint8_t address);
-// Described with the release of the emulated chip's default kind (FT232BM);
-// a converter with a chip of another kind takes that chip's.
+// Described by default with the release of the emulated chip's default kind
+// (FT232BM).
 UsbDevice Converter(std::uint8_t bus, std::vector<std::uint8_t> ports,
                     std::uint8_t address, std::uint16_t vendor = 0x0403,
-                    std::uint16_t product = 0x6001);
+                    std::uint16_t product = 0x6001,
+                    std::uint16_t release = 0x0400);
 UsbDevice Mouse(std::uint8_t bus, std::vector<std::uint8_t> ports,
                 std::uint8_t address);
 

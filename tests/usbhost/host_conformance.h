@@ -30,9 +30,16 @@ class HostBed {
 
   virtual usbhost::UsbHost& Host() = 0;
 
-  // Plugs in a converter with these IDs, after the devices present.
+  // Plugs in a converter with these IDs and this release (bcdDevice),
+  // after the devices present.
   virtual PluggedConverter PlugConverter(std::uint16_t vendor,
-                                         std::uint16_t product) = 0;
+                                         std::uint16_t product,
+                                         std::uint16_t release) = 0;
+
+  // One whose release no test looks at.
+  PluggedConverter PlugConverter(std::uint16_t vendor, std::uint16_t product) {
+    return PlugConverter(vendor, product, 0x0600);
+  }
 
   // The converter goes away, as when it is pulled out.
   virtual void Unplug(const std::string& path) = 0;
@@ -62,10 +69,13 @@ class HostConformanceTest : public ::testing::TestWithParam<HostBedMaker> {
 
   usbhost::UsbHost& host() { return bed_->Host(); }
 
-  std::vector<std::string> Listed() {
+  std::vector<std::string> Listed() { return ListedWithReleases().paths; }
+
+  usbhost::DeviceList ListedWithReleases() {
     const usbhost::DeviceList list = host().PresentDevices();
     EXPECT_EQ(list.status, usbhost::Status::Ok);
-    return list.paths;
+    EXPECT_EQ(list.releases.size(), list.paths.size());
+    return list;
   }
 
   std::unique_ptr<usbhost::UsbConnection> OpenOk(const std::string& path) {

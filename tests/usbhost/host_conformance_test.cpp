@@ -117,6 +117,23 @@ TEST_P(HostConformanceTest, ListsEachDeviceOnceUnderAPathOfTheDocumentedForm) {
   EXPECT_EQ(converters[2].path.find("_6001"), std::string::npos);
 }
 
+TEST_P(HostConformanceTest, ListsEachDeviceWithTheReleaseOfItsDescriptor) {
+  const std::uint16_t releases[] = {0x0200, 0x0600, 0x0400, 0x1234, 0x0000};
+  std::vector<PluggedConverter> converters;
+  for (const std::uint16_t release : releases) {
+    converters.push_back(bed_->PlugConverter(0x0403, 0x6001, release));
+  }
+  const usbhost::DeviceList list = ListedWithReleases();
+  ASSERT_EQ(list.releases.size(), list.paths.size());
+  for (std::size_t i = 0; i < converters.size(); ++i) {
+    const auto at =
+        std::find(list.paths.begin(), list.paths.end(), converters[i].path);
+    ASSERT_NE(at, list.paths.end()) << converters[i].path;
+    EXPECT_EQ(list.releases[at - list.paths.begin()], releases[i])
+        << converters[i].path;
+  }
+}
+
 TEST_P(HostConformanceTest, OrderStaysWhileTheDevicesStay) {
   bed_->PlugConverter(0x0403, 0x6001);
   const std::string middle = bed_->PlugConverter(0x1a86, 0x7523).path;

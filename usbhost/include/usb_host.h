@@ -89,6 +89,10 @@ constexpr bool EndsConnection(Status status) {
 struct DeviceList {
   Status status = Status::Ok;
   std::vector<std::string> paths;
+  // The release number of each device in paths, at the same index: bcdDevice
+  // of its device descriptor (0x0600 for release 6.00), which tells apart
+  // the kinds of a converter's chip.
+  std::vector<std::uint16_t> releases;
 };
 
 struct OpenResult {
@@ -102,11 +106,13 @@ class UsbHost {
 
   // The paths of the devices present now, one each, in the host's order:
   // the same order on every call while the same devices stay plugged in, so
-  // that an index taken from one list names the same device in the next.
+  // that an index taken from one list names the same device in the next;
+  // and their releases, one for each path.
   //
   // Returns status:
   // - Ok, with every present device (none is no failure)
-  // - IoError when no list can be made at all; paths is then empty
+  // - IoError when no list can be made at all; paths and releases are then
+  //   empty
   virtual DeviceList PresentDevices() = 0;
 
   // Opens the device with that path for this caller alone.

@@ -33,6 +33,7 @@ struct PresentDevice {
   std::vector<std::uint8_t> ports;
   std::uint8_t address;
   std::string path;
+  std::uint16_t release;
 };
 
 // Nothing for a device without its IDs or its place: no path could name it,
@@ -52,6 +53,7 @@ std::optional<PresentDevice> Describe(libusb_device* device) {
   present.ports.assign(ports, ports + depth);
   present.path = DevicePath(descriptor.idVendor, descriptor.idProduct,
                             present.bus, present.ports);
+  present.release = descriptor.bcdDevice;
   return present;
 }
 
@@ -162,6 +164,7 @@ usbhost::DeviceList LibusbHost::PresentDevices() {
   }
   for (const PresentDevice& device : *present) {
     list.paths.push_back(device.path);
+    list.releases.push_back(device.release);
   }
   return list;
 }

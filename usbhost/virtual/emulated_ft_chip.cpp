@@ -54,12 +54,9 @@ constexpr std::uint16_t kFactoryArea[kUnusedStart - kFactoryAreaStart] = {
 EmulatedFtChip::EmulatedFtChip(ChipProfile profile)
     : profile_(profile),
       traits_(TraitsOf(profile)),
-      latency_(usbhost::kFtPowerOnLatency) {
+      latency_(usbhost::kFtPowerOnLatency),
+      device_release_(traits_.device_release) {
   eeprom_.fill(0xFFFF);
-}
-
-std::uint16_t EmulatedFtChip::DeviceRelease() const {
-  return traits_.device_release;
 }
 
 std::uint8_t EmulatedFtChip::LatencyTimer() const {
@@ -173,6 +170,16 @@ void EmulatedFtChip::FailRequest(RequestKind kind, int nth) {
 void EmulatedFtChip::ReadBackAs(std::uint16_t index, std::uint16_t value) {
   std::lock_guard<std::mutex> lock(mutex_);
   read_back_[index] = value;
+}
+
+std::uint16_t EmulatedFtChip::DeviceRelease() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return device_release_;
+}
+
+void EmulatedFtChip::SetDeviceRelease(std::uint16_t release) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  device_release_ = release;
 }
 
 }  // namespace virtual_converter

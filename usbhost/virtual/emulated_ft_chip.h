@@ -49,8 +49,10 @@ class EmulatedFtChip {
 
   ChipProfile Profile() const { return profile_; }
   // The device descriptor's bcdDevice, which tells the chip generations
-  // apart (clones claim the one of the chip they are sold as).
+  // apart (clones claim the one of the chip they are sold as): the
+  // profile's, unless a test describes the chip with another.
   std::uint16_t DeviceRelease() const;
+  void SetDeviceRelease(std::uint16_t release);
   std::uint8_t LatencyTimer() const;
 
   // Answers one control transfer. `data` holds setup.wLength bytes.
@@ -88,6 +90,7 @@ class EmulatedFtChip {
   std::map<RequestKind, int> seen_;
   std::set<std::pair<RequestKind, int>> failing_;
   std::map<std::uint16_t, std::uint16_t> read_back_;
+  std::uint16_t device_release_;
 };
 
 }  // namespace virtual_converter

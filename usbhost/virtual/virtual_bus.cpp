@@ -178,6 +178,7 @@ usbhost::DeviceList VirtualBus::PresentDevices() {
   for (const auto& device :
        std::vector<std::shared_ptr<Device>>(state_->devices)) {
     list.paths.push_back(device->path);
+    list.releases.push_back(device->chip->DeviceRelease());
     if (device->lists_left > 0 && --device->lists_left == 0) {
       state_->Remove(device);
     }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The SetupAPI calls that list device interfaces, over the installed USB
-// host. A device information set is a snapshot of one host device list.
+// The SetupAPI calls that list device interfaces and tell a device's
+// hardware IDs, over the installed USB host. A device information set is a
+// snapshot of one host device list.
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "handle_table.h"
+#include "hardware_id.h"
 #include "usb_host.h"
 #include "win32_api.h"
 
@@ -40,23 +43,46 @@ BOOL Succeed() {
   return 1;
 }
 
-// The path that an interface record filled by this set stands for, or null.
-// The record carries the path's address, as the platform's records carry a
-// pointer of its own; anything not inside this set's list is refused.
-const std::string* PathOf(const DeviceInfoSet& set,
-                          const SP_DEVICE_INTERFACE_DATA* record) {
-  if (!record || record->cbSize != sizeof(SP_DEVICE_INTERFACE_DATA)) {
-    return nullptr;
-  }
+// The USB device setup class, {36FC9E60-C465-11CF-8056-444553540000}.
+constexpr GUID kUsbDeviceClass = {
+    0x36FC9E60,
+    0xC465,
+    0x11CF,
+    {0x80, 0x56, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+
+// The index in this set's list of the device that a record filled by this
+// set stands for, or nothing. The record carries the address of the
+// device's path, as the platform's records carry a pointer of its own;
+// anything not inside this set's list is refused.
+std::optional<std::size_t> IndexOf(const DeviceInfoSet& set,
+                                   ULONG_PTR reserved) {
   const auto& paths = set.list.paths;
   const auto first = reinterpret_cast<ULONG_PTR>(paths.data());
-  const ULONG_PTR offset = record->Reserved - first;  // wraps when below
+  const ULONG_PTR offset = reserved - first;  // wraps when below
   const ULONG_PTR size = sizeof(std::string);
-  if (paths.empty() || record->Reserved < first ||
-      offset / size >= paths.size() || offset % size != 0) {
-    return nullptr;
+  if (paths.empty() || reserved < first || offset / size >= paths.size() ||
+      offset % size != 0) {
+    return std::nullopt;
   }
-  return &paths[offset / size];
+  return offset / size;
+}
+
+template <typename Record>
+std::optional<std::size_t> IndexOf(const DeviceInfoSet& set,
+                                   const Record* record) {
+  if (!record || record->cbSize != sizeof(Record)) return std::nullopt;
+  return IndexOf(set, record->Reserved);
+}
+
+ULONG_PTR RecordOf(const DeviceInfoSet& set, std::size_t index) {
+  return reinterpret_cast<ULONG_PTR>(&set.list.paths[index]);
+}
+
+void FillDevice(const DeviceInfoSet& set, std::size_t index,
+                SP_DEVINFO_DATA* device) {
+  device->ClassGuid = kUsbDeviceClass;
+  device->DevInst = static_cast<DWORD>(index + 1);
+  device->Reserved = RecordOf(set, index);
 }
 
 }  // namespace
@@ -102,8 +128,7 @@ BOOL SetupDiEnumDeviceInterfaces(
   if (MemberIndex >= paths.size()) return Fail(ERROR_NO_MORE_ITEMS);
   DeviceInterfaceData->InterfaceClassGuid = GUID_DEVINTERFACE_USB_DEVICE;
   DeviceInterfaceData->Flags = 0;
-  DeviceInterfaceData->Reserved =
-      reinterpret_cast<ULONG_PTR>(&paths[MemberIndex]);
+  DeviceInterfaceData->Reserved = RecordOf(*set, MemberIndex);
   return Succeed();
 }
 
@@ -111,17 +136,22 @@ BOOL SetupDiGetDeviceInterfaceDetailA(
     HDEVINFO DeviceInfoSet, PSP_DEVICE_INTERFACE_DATA DeviceInterfaceData,
     PSP_DEVICE_INTERFACE_DETAIL_DATA_A DeviceInterfaceDetailData,
     DWORD DeviceInterfaceDetailDataSize, LPDWORD RequiredSize,
-    PSP_DEVINFO_DATA /*DeviceInfoData: not filled*/) {
+    PSP_DEVINFO_DATA DeviceInfoData) {
   const auto set = OpenSets().Find(DeviceInfoSet);
   if (!set) return Fail(ERROR_INVALID_HANDLE);
-  const std::string* path = PathOf(*set, DeviceInterfaceData);
-  if (!path) return Fail(ERROR_INVALID_PARAMETER);
+  const auto index = IndexOf(*set, DeviceInterfaceData);
+  if (!index) return Fail(ERROR_INVALID_PARAMETER);
   if (!DeviceInterfaceDetailData && DeviceInterfaceDetailDataSize != 0) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
-  const std::size_t needed = kPathOffset + path->size() + 1;
+  if (DeviceInfoData && DeviceInfoData->cbSize != sizeof(SP_DEVINFO_DATA)) {
+    return Fail(ERROR_INVALID_USER_BUFFER);
+  }
+  const std::string& path = set->list.paths[*index];
+  const std::size_t needed = kPathOffset + path.size() + 1;
   if (needed > 0xFFFFFFFFu) return Fail(ERROR_GEN_FAILURE);
   if (RequiredSize) *RequiredSize = static_cast<DWORD>(needed);
+  if (DeviceInfoData) FillDevice(*set, *index, DeviceInfoData);
   if (!DeviceInterfaceDetailData) return Fail(ERROR_INSUFFICIENT_BUFFER);
   if (DeviceInterfaceDetailData->cbSize !=
       sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A)) {
@@ -134,7 +164,31 @@ BOOL SetupDiGetDeviceInterfaceDetailA(
   // that the caller allocated behind the header.
   char* destination =
       reinterpret_cast<char*>(DeviceInterfaceDetailData) + kPathOffset;
-  std::memcpy(destination, path->c_str(), path->size() + 1);
+  std::memcpy(destination, path.c_str(), path.size() + 1);
+  return Succeed();
+}
+
+BOOL SetupDiGetDeviceRegistryPropertyA(
+    HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA DeviceInfoData, DWORD Property,
+    PDWORD PropertyRegDataType, PBYTE PropertyBuffer, DWORD PropertyBufferSize,
+    PDWORD RequiredSize) {
+  const auto set = OpenSets().Find(DeviceInfoSet);
+  if (!set) return Fail(ERROR_INVALID_HANDLE);
+  const auto index = IndexOf(*set, DeviceInfoData);
+  if (!index) return Fail(ERROR_INVALID_PARAMETER);
+  if (Property != SPDRP_HARDWAREID) return Fail(ERROR_INVALID_DATA);
+  if (!PropertyBuffer && PropertyBufferSize != 0) {
+    return Fail(ERROR_INVALID_DATA);
+  }
+  const auto ids = winapi_standin::HardwareIds(set->list.paths[*index],
+                                               set->list.releases[*index]);
+  if (!ids) return Fail(ERROR_INVALID_DATA);
+  if (RequiredSize) *RequiredSize = static_cast<DWORD>(ids->size());
+  if (PropertyRegDataType) *PropertyRegDataType = REG_MULTI_SZ;
+  if (!PropertyBuffer || PropertyBufferSize < ids->size()) {
+    return Fail(ERROR_INSUFFICIENT_BUFFER);
+  }
+  std::memcpy(PropertyBuffer, ids->data(), ids->size());
   return Succeed();
 }
 

@@ -19,11 +19,12 @@ class VirtualBusBed : public HostBed {
  public:
   usbhost::UsbHost& Host() override { return bus_; }
 
-  PluggedConverter PlugConverter(std::uint16_t vendor,
-                                 std::uint16_t product) override {
+  PluggedConverter PlugConverter(std::uint16_t vendor, std::uint16_t product,
+                                 std::uint16_t release) override {
     const std::string path = host_conformance::PathOf(
         vendor, product, "1-" + std::to_string(chips_.size() + 1));
     chips_.push_back(bus_.Plug(path));
+    chips_.back()->SetDeviceRelease(release);
     return {path, chips_.back().get()};
   }
 

@@ -10,17 +10,21 @@
 #include "reprogramming.h"
 #include "support/virtual_bus_fixture.h"
 #include "win32_api.h"
+#include "winapi/standin/setupapi_calls.h"
 
 namespace {
 
-constexpr DWORD kPresentInterfaces = DIGCF_PRESENT | DIGCF_DEVICEINTERFACE;
+using setupapi_calls::EnumAt;
+using setupapi_calls::kPresentInterfaces;
+using setupapi_calls::kUntouched;
+using setupapi_calls::NewRecord;
+using setupapi_calls::OpenSet;
+using setupapi_calls::Outcome;
+using setupapi_calls::ScopedSet;
+
 constexpr std::size_t kPathOffset =
     offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath);
 constexpr DWORD kDetailSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
-
-// A value no call leaves in the last error, so a failure that forgets to set
-// it shows instead of passing on the previous call's error.
-constexpr DWORD kUntouched = 0xDEADBEEF;
 
 // Differs from the USB class only in its last byte, so a comparison of part
 // of the GUID would take it for the USB class.
@@ -32,47 +36,6 @@ constexpr GUID kOtherClass = {0xA5DCBF10,
 std::string PathNo(int n) {
   return "\\\\?\\usb#vid_0403&pid_6001#5&1a2b3c&0&" + std::to_string(n) +
          "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-}
-
-HDEVINFO OpenSet(const GUID* guid = &GUID_DEVINTERFACE_USB_DEVICE) {
-  SetLastError(kUntouched);
-  return SetupDiGetClassDevsA(guid, nullptr, nullptr, kPresentInterfaces);
-}
-
-// Destroys the set at the end of the scope, whatever the test checked.
-class ScopedSet {
- public:
-  explicit ScopedSet(HDEVINFO set) : set_(set) {}
-  ~ScopedSet() {
-    if (set_ != INVALID_HANDLE_VALUE) SetupDiDestroyDeviceInfoList(set_);
-  }
-  ScopedSet(const ScopedSet&) = delete;
-  ScopedSet& operator=(const ScopedSet&) = delete;
-  HDEVINFO get() const { return set_; }
-
- private:
-  HDEVINFO set_;
-};
-
-SP_DEVICE_INTERFACE_DATA NewRecord() {
-  SP_DEVICE_INTERFACE_DATA record{};
-  record.cbSize = sizeof record;
-  return record;
-}
-
-// ERROR_SUCCESS when the call succeeded, otherwise the error it left.
-DWORD Outcome(BOOL result) { return result ? ERROR_SUCCESS : GetLastError(); }
-
-DWORD EnumAt(HDEVINFO set, DWORD index, SP_DEVICE_INTERFACE_DATA& record,
-             const GUID* guid = &GUID_DEVINTERFACE_USB_DEVICE) {
-  SetLastError(kUntouched);
-  return Outcome(
-      SetupDiEnumDeviceInterfaces(set, nullptr, guid, index, &record));
-}
-
-DWORD EnumAt(HDEVINFO set, DWORD index) {
-  SP_DEVICE_INTERFACE_DATA record = NewRecord();
-  return EnumAt(set, index, record);
 }
 
 DWORD DetailOf(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* record,

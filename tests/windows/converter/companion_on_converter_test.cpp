@@ -176,9 +176,10 @@ TEST_F(CompanionOnConverterTest, FindsTheConverterBehindOtherDevices) {
   for (std::size_t i = 0; i < CONVERTER_MAX_OTHERS; ++i) {
     EXPECT_EQ(list.lines[i].rfind("  \\\\?\\usb#vid_", 0), 0u) << i;
   }
+  // The driver's hardware IDs carry no REV_, so the chip kind is unknown.
   EXPECT_EQ(list.lines.back(),
             "> \\\\?\\usb#vid_0403&pid_6001#lumoemu0001#"
-            "{a5dcbf10-6530-11d2-901f-00c04fb951ed}");
+            "{a5dcbf10-6530-11d2-901f-00c04fb951ed}  unknown");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.CauseLine(),
             "lumovar710: unplug the converter and plug it in again; it comes "

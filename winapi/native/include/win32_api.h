@@ -16,8 +16,10 @@
 // SetupAPI refuses a record whose cbSize is not the size it expects for the
 // program's processor; the core sets cbSize to sizeof the record, so these
 // must be the platform's numbers: 28 and 5 for 32-bit programs (the detail
-// record is packed there), 32 and 8 for 64-bit ones.
+// record is packed there), 32 and 8 for 64-bit ones; the device record is
+// the size of the interface record.
 static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) ==
               (sizeof(void*) == 4 ? 28 : 32));
+static_assert(sizeof(SP_DEVINFO_DATA) == sizeof(SP_DEVICE_INTERFACE_DATA));
 static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) ==
               (sizeof(void*) == 4 ? 5 : 8));

@@ -62,15 +62,39 @@
 //   ERROR_NO_MORE_ITEMS        the index lies past the last interface
 //
 // SetupDiGetDeviceInterfaceDetailA gives an interface's NUL-terminated path
-// (no device record). With no buffer and size 0 it stores the size needed
-// and fails with ERROR_INSUFFICIENT_BUFFER, as the platform does.
+// and, when a device record is given, fills it for the interface's device
+// (for SetupDiGetDeviceRegistryPropertyA; its DevInst is the interface's
+// index in the set plus one). With no buffer and size 0 it stores the size
+// needed and fails with ERROR_INSUFFICIENT_BUFFER, as the platform does; the
+// device record is filled then too.
 //   ERROR_INVALID_HANDLE       not an open set
 //   ERROR_INVALID_PARAMETER    a record that this set did not fill, or a null
 //                              buffer with a nonzero size
-//   ERROR_INVALID_USER_BUFFER  a buffer whose cbSize is not the record's size
+//   ERROR_INVALID_USER_BUFFER  a buffer whose cbSize is not the record's
+//                              size, or a device record whose cbSize is not
+//                              its size (then nothing is stored)
 //   ERROR_INSUFFICIENT_BUFFER  the buffer is smaller than the size needed
 //   ERROR_GEN_FAILURE          a path too long for its size to fit a DWORD
 //                              (the size is then left as it was)
+//
+// SetupDiGetDeviceRegistryPropertyA gives one property of a device: only
+// SPDRP_HARDWAREID, a REG_MULTI_SZ of two IDs, each ended by a NUL, and a
+// NUL after the last:
+//   USB\VID_0403&PID_6001&REV_0600   then   USB\VID_0403&PID_6001
+// with the IDs of the device's path and its release from the USB host, in
+// four upper-case hex digits each. The size needed, and the data type when
+// a location for it is given, are stored on success and with
+// ERROR_INSUFFICIENT_BUFFER, as the platform does; a null buffer with size 0
+// asks for them.
+//   ERROR_INVALID_HANDLE       not an open set
+//   ERROR_INVALID_PARAMETER    a device record that this set did not fill, or
+//                              one whose cbSize is not its size
+//   ERROR_INVALID_DATA         any other property (the stand-in has none, as
+//                              the platform says of a property a device
+//                              lacks), a device whose path does not carry
+//                              its IDs (vid_XXXX&pid_XXXX), or a null buffer
+//                              with a nonzero size
+//   ERROR_INSUFFICIENT_BUFFER  the buffer is smaller than the size needed
 //
 // SetupDiDestroyDeviceInfoList releases a set.
 //   ERROR_INVALID_HANDLE  not an open set
@@ -153,8 +177,23 @@ struct SP_DEVICE_INTERFACE_DETAIL_DATA_A {
 };
 using PSP_DEVICE_INTERFACE_DETAIL_DATA_A = SP_DEVICE_INTERFACE_DETAIL_DATA_A*;
 
-struct SP_DEVINFO_DATA;  // never used: the stand-in takes no device record
+// A device of a set, as SetupDiGetDeviceInterfaceDetailA fills it.
+struct SP_DEVINFO_DATA {
+  DWORD cbSize;
+  GUID ClassGuid;
+  DWORD DevInst;
+  ULONG_PTR Reserved;
+};
 using PSP_DEVINFO_DATA = SP_DEVINFO_DATA*;
+
+using BYTE = std::uint8_t;
+using PBYTE = BYTE*;
+using PDWORD = DWORD*;
+
+// The device's hardware IDs, the one property the stand-in gives.
+constexpr DWORD SPDRP_HARDWAREID = 0x00000001;
+// Strings, each ended by a NUL, and a NUL after the last.
+constexpr DWORD REG_MULTI_SZ = 7;
 
 constexpr DWORD DIGCF_PRESENT = 0x02;
 constexpr DWORD DIGCF_DEVICEINTERFACE = 0x10;
@@ -169,6 +208,7 @@ constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_INVALID_DATA = 13;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_SEM_TIMEOUT = 121;
@@ -212,6 +252,11 @@ BOOL SetupDiGetDeviceInterfaceDetailA(
     PSP_DEVICE_INTERFACE_DETAIL_DATA_A DeviceInterfaceDetailData,
     DWORD DeviceInterfaceDetailDataSize, LPDWORD RequiredSize,
     PSP_DEVINFO_DATA DeviceInfoData);
+
+BOOL SetupDiGetDeviceRegistryPropertyA(
+    HDEVINFO DeviceInfoSet, PSP_DEVINFO_DATA DeviceInfoData, DWORD Property,
+    PDWORD PropertyRegDataType, PBYTE PropertyBuffer, DWORD PropertyBufferSize,
+    PDWORD RequiredSize);
 
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO DeviceInfoSet);
 

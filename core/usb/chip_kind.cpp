@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#include "chip_kind.h"
+
+#include <cstring>
+
+bool NamesChipVendor(const char* path) {
+  return std::strstr(path, "vid_0403") != nullptr;
+}
+
+const char* ChipKindName(DeviceRelease release) {
+  if (!release) return "unknown";
+  switch (*release) {
+    case 0x0200:
+      return "FT232AM";
+    case 0x0400:
+      return "FT232BM";
+    case 0x0600:
+      return "FT232R/FT245R";
+    default:
+      return "unknown";
+  }
+}
