@@ -135,6 +135,18 @@ class CompanionOnConverterTest : public ::testing::Test {
 
   static Words Eeprom() { return control_->Dump().value_or(Words{}); }
 
+  // A successful run: the replug hint, the outcome, the whole conversation
+  // and the new image in the chip.
+  static void ExpectReprogrammed(const ProgramOutput& run) {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.CauseLine(),
+              "lumovar710: unplug the converter and plug it in again; it "
+              "comes back as 0403:EC70");
+    EXPECT_EQ(run.LastLine(), lumovar::kReprogrammed);
+    EXPECT_EQ(Received(), RunRequests());
+    EXPECT_EQ(Eeprom(), ExpectedWords());
+  }
+
   static Control* control_;
 };
 
@@ -143,13 +155,7 @@ Control* CompanionOnConverterTest::control_ = nullptr;
 TEST_F(CompanionOnConverterTest, ProgramWritesAndVerifiesTheWholeImage) {
   const ProgramOutput run = Companion("program");
 
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.CauseLine(),
-            "lumovar710: unplug the converter and plug it in again; it comes "
-            "back as 0403:EC70");
-  EXPECT_EQ(run.LastLine(), lumovar::kReprogrammed);
-  EXPECT_EQ(Received(), RunRequests());
-  EXPECT_EQ(Eeprom(), ExpectedWords());
+  ExpectReprogrammed(run);
 }
 
 TEST_F(CompanionOnConverterTest, ProgramWithTheConverterUnpluggedFindsNone) {
@@ -180,13 +186,7 @@ TEST_F(CompanionOnConverterTest, FindsTheConverterBehindOtherDevices) {
   EXPECT_EQ(list.lines.back(),
             "> \\\\?\\usb#vid_0403&pid_6001#lumoemu0001#"
             "{a5dcbf10-6530-11d2-901f-00c04fb951ed}  unknown");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.CauseLine(),
-            "lumovar710: unplug the converter and plug it in again; it comes "
-            "back as 0403:EC70");
-  EXPECT_EQ(run.LastLine(), lumovar::kReprogrammed);
-  EXPECT_EQ(Received(), RunRequests());
-  EXPECT_EQ(Eeprom(), ExpectedWords());
+  ExpectReprogrammed(run);
 }
 
 // ---------------------------------------------------------------------------
