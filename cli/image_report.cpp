@@ -9,10 +9,6 @@
 namespace cli {
 namespace {
 
-std::uint16_t WordAt(const std::uint8_t* image, int offset) {
-  return static_cast<std::uint16_t>(image[offset] | image[offset + 1] << 8);
-}
-
 std::string Format(const char* format, unsigned value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
@@ -31,7 +27,7 @@ std::string StringAt(const std::uint8_t* image, int n) {
   }
   std::string text = "\"";
   for (int i = position + 2; i + 1 < position + length; i += 2) {
-    const unsigned unit = WordAt(image, i);
+    const unsigned unit = ImageWordAt(image, i);
     text += unit >= 0x20 && unit < 0x7F
                 ? std::string(1, static_cast<char>(unit))
                 : Format("\\u%04x", unit);
@@ -59,18 +55,21 @@ std::string HexDump(const std::uint8_t* bytes, int size) {
 
 std::string DescribeImage(const std::uint8_t (&image)[kReportedBytes]) {
   const std::uint8_t attributes = image[kAttributesOffset];
-  const std::uint16_t stored = WordAt(image, kChecksumOffset);
+  const std::uint16_t stored = ImageWordAt(image, kChecksumOffset);
   const std::uint16_t computed = ImageChecksum(image);
   std::string text;
-  text += Format("Vendor ID       0x%04X\n", WordAt(image, kVendorIdOffset));
-  text += Format("Product ID      0x%04X\n", WordAt(image, kProductIdOffset));
   text +=
-      Format("Device release  0x%04X\n", WordAt(image, kDeviceReleaseOffset));
+      Format("Vendor ID       0x%04X\n", ImageWordAt(image, kVendorIdOffset));
+  text +=
+      Format("Product ID      0x%04X\n", ImageWordAt(image, kProductIdOffset));
+  text += Format("Device release  0x%04X\n",
+                 ImageWordAt(image, kDeviceReleaseOffset));
   text += Format("Max. power      %u mA",
                  image[kMaxPowerOffset] * unsigned{kMaxPowerUnitMilliamps});
   text += attributes & 0x40 ? ", self powered" : ", bus powered";
   text += attributes & 0x20 ? ", remote wake-up\n" : "\n";
-  text += Format("USB version     0x%04X\n", WordAt(image, kUsbVersionOffset));
+  text +=
+      Format("USB version     0x%04X\n", ImageWordAt(image, kUsbVersionOffset));
   text += "Manufacturer    " + StringAt(image, 0) + "\n";
   text += "Product         " + StringAt(image, 1) + "\n";
   text += "Serial number   " + StringAt(image, 2) + "\n";

@@ -52,6 +52,11 @@ static_assert(kChecksumOffset == kEepromSize - 2,
 constexpr int kMaxStringCharacters =
     (kStringAreaEnd - kStringAreaStart - 2 * kStringCount) / 2;
 
+// The little-endian word at byte `offset` of an image.
+inline std::uint16_t ImageWordAt(const std::uint8_t* image, int offset) {
+  return static_cast<std::uint16_t>(image[offset] | image[offset + 1] << 8);
+}
+
 // The checksum of the first kChecksumOffset bytes of `image`: what the
 // converter expects in the last word.
 std::uint16_t ImageChecksum(const std::uint8_t* image);

@@ -33,17 +33,14 @@ RunReport Rejected(Outcome outcome, const TEeData& device, char* result_text) {
   return report;
 }
 
-std::uint16_t WordAt(const std::uint8_t* image, std::uint32_t word) {
-  return static_cast<std::uint16_t>(image[2 * word] | image[2 * word + 1] << 8);
-}
-
 std::vector<WordDifference> Differences(const std::uint8_t* written,
                                         const std::uint8_t* read) {
   std::vector<WordDifference> differences;
   for (std::uint32_t i = 0; i < kEepromWordCount; ++i) {
-    if (WordAt(written, i) != WordAt(read, i)) {
-      differences.push_back({i, WordAt(written, i), WordAt(read, i)});
-    }
+    const auto offset = static_cast<int>(2 * i);
+    const std::uint16_t was = ImageWordAt(written, offset);
+    const std::uint16_t is = ImageWordAt(read, offset);
+    if (was != is) differences.push_back({i, was, is});
   }
   return differences;
 }
