@@ -40,12 +40,17 @@ class DescriptorBuffer {
 
 }  // namespace
 
-bool LayOutImage(TFtE2Data& data) {
+bool LayOutImage(TFtE2Data& data) { return LayOutImage(data, kSerialNumber); }
+
+bool LayOutImage(TFtE2Data& data, const char* serial_number) {
   data.Build(kManufacturer, kProduct, "", false, false, false, false, false,
              false, kUsbVersion);
   DescriptorBuffer descriptor;
-  descriptor.SetText(kSerialNumber);
-  data.SetSerialDescriptor(descriptor.Bytes());
+  descriptor.SetText(serial_number);
+  const std::uint8_t* serial = descriptor.Bytes();
+  data.SetSerialDescriptor(serial);
+  // A descriptor that does not fit is left out, not cut short.
+  if (data.Image[kSerialLengthOffset] != serial[0]) return false;
   descriptor.SetEmpty();
   if (!data.AppendPortNamePrefix(descriptor.Bytes())) return false;
   data.SetVendorId(kVendorId);

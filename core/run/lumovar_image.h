@@ -20,4 +20,9 @@ constexpr std::uint16_t kProductId = 0xEC70;
 // IDs into it. False when the port name prefix does not fit.
 bool LayOutImage(TFtE2Data& data);
 
+// The same image with another serial number, as a production line gives
+// each converter its own; false also when that number leaves no room for
+// the port name prefix.
+bool LayOutImage(TFtE2Data& data, const char* serial_number);
+
 }  // namespace lumovar
