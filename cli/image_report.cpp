@@ -5,6 +5,7 @@
 
 #include "ft_e2_data.h"
 #include "string_descriptor.h"
+#include "string_table.h"
 
 namespace cli {
 namespace {
@@ -18,9 +19,8 @@ std::string Format(const char* format, unsigned value) {
 // The string of descriptor `n` (0 manufacturer, 1 product, 2 serial number),
 // or a note of why there is none.
 std::string StringAt(const std::uint8_t* image, int n) {
-  const int position = image[kStringTableOffset + 2 * n] & ~kStringPositionFlag;
-  const int length = image[kStringTableOffset + 2 * n + 1];
-  if (length < 2 || position + length > kReportedBytes ||
+  const auto [position, length] = StringPlaceOf(image, n);
+  if (length < 2 || FitOf({position, length}) != StringFit::Inside ||
       image[position] != length ||
       image[position + 1] != kStringDescriptorType) {
     return "(no valid descriptor)";

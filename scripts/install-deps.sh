@@ -15,6 +15,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev             # the tests
   clang-format                          # the formatting gate
+  clang libclang-rt-14-dev              # fuzzing: clang and libFuzzer's runtime
   libbenchmark-dev                      # the benchmarks
   xvfb xauth libx11-dev                 # the real-window test
   umockdev libumockdev-dev              # tests of the real path, emulated

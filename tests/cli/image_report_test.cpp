@@ -66,4 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "0x7612 (wrong: should be 0x6912)"}),
     [](const auto& info) { return info.param.name; });
 
+// A well-formed descriptor whose last character is the checksum word is
+// none the chip can send: the summary shows no string rather than the
+// checksum's bytes as text.
+TEST(DescribeImageStringsTest, NoneOverTheChecksumWord) {
+  Bytes image = ExpectedImage();
+  const Bytes descriptor = DescriptorOf("ABCD");  // bytes 118 to 127
+  std::copy(descriptor.begin(), descriptor.end(), image.begin() + 118);
+  image[18] = 0x80 | 118;
+  image[19] = static_cast<std::uint8_t>(descriptor.size());
+  std::uint8_t bytes[cli::kReportedBytes];
+  std::copy(image.begin(), image.end(), bytes);
+  EXPECT_NE(cli::DescribeImage(bytes).find(
+                "\nSerial number   (no valid descriptor)\n"),
+            std::string::npos)
+      << cli::DescribeImage(bytes);
+}
+
 }  // namespace

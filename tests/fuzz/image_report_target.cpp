@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// The hex dump and the decoded summary, on any 128 bytes (the input's first
+// ones, padded with zeros): what `read` shows of whatever a converter holds.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz_target.h"
+#include "image_report.h"
+
+namespace {
+
+long Lines(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  std::uint8_t image[cli::kReportedBytes] = {};
+  const int used = static_cast<int>(std::min(size, sizeof image));
+  std::memcpy(image, data, used);
+  // Whatever the strings hold, the summary keeps its nine lines and each
+  // dump its sixteen bytes a line.
+  if (Lines(cli::DescribeImage(image)) != 9) std::abort();
+  if (Lines(cli::HexDump(image, cli::kReportedBytes)) != 8) std::abort();
+  if (Lines(cli::HexDump(data, used)) != (used + 15) / 16) std::abort();
+  return 0;
+}
