@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from a build tree and checks what apt would
-# install from it: the programs, the icon, the desktop entry, the udev rules,
-# the control fields.
+# install from it: the programs and their manual pages, the icon, the desktop
+# entry, the udev rules, the control fields.
 #
 #   check_package.sh CPACK CPACK_CONFIG NAME VERSION WORK_PARENT
 #
@@ -93,6 +93,11 @@ cat "$work/contents"
 echo "---"
 
 bin_files=(usr/bin/lumovar710-reprogrammer usr/bin/lumovar710-reprogrammer-demo usr/bin/lumovar710)
+# A page for every program, compressed as Debian wants.
+man_files=()
+for path in "${bin_files[@]}"; do
+  man_files+=("usr/share/man/man1/$(basename "$path").1.gz")
+done
 icon=usr/share/icons/hicolor/32x32/apps/lumovar710-reprogrammer.png
 desktop=usr/share/applications/lumovar710-reprogrammer.desktop
 rules_d=usr/lib/udev/rules.d
@@ -103,7 +108,8 @@ changelog=usr/share/doc/$name/changelog.gz
 
 # Path column is the sixth; perms the first; owner/group the second.
 listed() { awk -v p="./$1" '$6 == p { print $1; found = 1 } END { exit !found }' "$work/contents"; }
-for path in "${bin_files[@]}" "$icon" "$desktop" "$rule" "$serial_rule" "$copyright" "$changelog"; do
+for path in "${bin_files[@]}" "${man_files[@]}" "$icon" "$desktop" "$rule" "$serial_rule" \
+    "$copyright" "$changelog"; do
   if perms=$(listed "$path"); then pass "contains /$path ($perms)"; else fail "lacks /$path"; fi
 done
 for path in "${bin_files[@]}"; do
@@ -197,6 +203,15 @@ else
   fail "udev rules (see above)"
 fi
 
+# The pages as roff, and the companion's against its own --help
+# (check_man_pages.sh says each check it makes).
+if bash "$(dirname "$0")/check_man_pages.sh" "$root/usr/bin/lumovar710" \
+    "${man_files[@]/#/$root/}"; then
+  pass "manual pages read as roff; lumovar710(1) has every command and option"
+else
+  fail "manual pages (see above)"
+fi
+
 # The changelog's newest entry is this version; gzip -t catches a file that
 # only looks compressed.
 if [ -f "$root/$changelog" ]; then
@@ -209,10 +224,12 @@ if [ -f "$root/$changelog" ]; then
 fi
 
 # --- What Debian's own checker says ---------------------------------------------
-# Errors fail; warnings (no manual pages, for one) are shown but allowed.
+# Errors fail, and so does any tag about the manual pages, down to the
+# informational ones (typos, say); other warnings are shown but allowed.
 # Exit status 1 means it found errors; anything above, that it did not run.
 lintian_status=0
-lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
+lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 \
+  || lintian_status=$?
 echo "--- lintian"
 cat "$work/lintian"
 echo "---"
@@ -222,6 +239,17 @@ elif grep -q '^E: ' "$work/lintian"; then
   fail "lintian reports errors"
 else
   pass "lintian reports no errors"
+fi
+# The tags of lintian's manual page check, by name, from its own tag files.
+man_tags=$(grep -rlx 'Check: documentation/manual' /usr/share/lintian/tags \
+  | xargs -r -n 1 basename | sed 's/[.]tag$//')
+if ! grep -qx no-manual-page <<<"$man_tags"; then
+  fail "lintian's manual page tags are not in /usr/share/lintian/tags"
+elif awk 'NR == FNR { tags[$0] = 1; next } /^[EWIXP]: / && ($3 in tags)' \
+    <(echo "$man_tags") "$work/lintian" | grep . >&2; then
+  fail "lintian has something to say about the manual pages"
+else
+  pass "lintian reports nothing about the manual pages"
 fi
 
 if [ $failures -ne 0 ]; then

@@ -21,6 +21,7 @@ test_packages=(
   umockdev libumockdev-dev              # tests of the real path, emulated
   desktop-file-utils                    # checks of the desktop entry
   dpkg-dev file lintian                 # the Debian package: its Depends, its check
+  groff-base man-db                     # the manual pages' check
   g++-mingw-w64-x86-64 g++-mingw-w64-i686  # the native Windows programs
   googletest                            # GoogleTest's sources, for Windows
   wine wine64 fonts-wine xdotool        # running them here, under Wine

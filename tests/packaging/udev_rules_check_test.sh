@@ -21,7 +21,8 @@ serial=61-lumovar710-serial.rules
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0 failed=0
+# shellcheck source=broken_copies.sh
+source "$(dirname "$0")/broken_copies.sh"
 
 # check_case NAME FILE SED_SCRIPT EXPECTED_REASON: the check on the shipped
 # rules with FILE edited by SED_SCRIPT fails and says EXPECTED_REASON; with
@@ -31,26 +32,10 @@ check_case() {
   mkdir "$dir"
   cp "$packaging/$access" "$packaging/$serial" "$dir/"
   if [ -n "$edit" ]; then
-    sed -i -e "$edit" "$dir/$file"
-    # An edit that changes nothing would make the case pass for no reason.
-    if cmp -s "$packaging/$file" "$dir/$file"; then
-      echo "FAIL: $name: the edit did not change $file" >&2
-      failed=$((failed + 1))
-      return
-    fi
+    edit_copy "$name" "$packaging/$file" "$dir/$file" "$edit" || return 0
   fi
   said=$(bash "$check" "$dir" 2>&1) || status=$?
-  if [ -z "$reason" ] && [ $status -eq 0 ]; then
-    echo "ok:   $name passes"
-    passed=$((passed + 1))
-  elif [ -n "$reason" ] && [ $status -eq 1 ] && grep -qF -- "$reason" <<<"$said"; then
-    echo "ok:   $name is rejected: $reason"
-    passed=$((passed + 1))
-  else
-    echo "FAIL: $name: exit status $status, expected ${reason:+1 with '$reason'}${reason:-0}" >&2
-    echo "$said" >&2
-    failed=$((failed + 1))
-  fi
+  verdict "$name" "$status" "$said" "$reason"
 }
 
 guard='\/bin\/grep -qsx 0403.ec70 \/sys\/bus\/usb-serial\/drivers\/ftdi_sio\/new_id || '
@@ -92,5 +77,4 @@ check_case AccessRuleUnterminated "$access" '/^SUBSYSTEM/s/"uaccess"/"uaccess/' 
   'no KEY=="value" at: TAG+="uaccess'
 check_case NoSerialRule "$serial" 'd' 'does not hold exactly one rule'
 
-echo "$passed passed, $failed failed"
-[ $failed -eq 0 ]
+summary
