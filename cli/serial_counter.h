@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// The counter of a production line's serial numbers: the file
+// serials/<prefix>.next in the companion's folder holds the next number to
+// give, as text and a newline, or "none after <last>" once the last of its
+// width has been given. The file is written before a number is handed out,
+// so a restart, even after a kill or a power cut, never gives one twice.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "serial_numbers.h"
+
+namespace cli {
+
+struct CounterResult;
+
+class SerialCounter {
+ public:
+  // The counter of `first`'s prefix, its folder made if missing. The next
+  // number is `first`, or the file's when that is larger: a restart with
+  // the same command line goes on where the last run stopped. A file that
+  // holds anything but a number of the same prefix and width is a problem,
+  // and stays as it is. Before returning, the counter writes the next number
+  // back to its file, so a counter that opens can be written, and a problem
+  // here means a production line should not start.
+  static CounterResult Open(const SerialNumber& first);
+
+  // The number to give now, once its successor is on the disk; a problem
+  // line, and nothing given, when the file cannot be written or the
+  // numbers are used up.
+  SerialResult Take();
+
+  // What Take gives next; none once the last has been given.
+  std::optional<SerialNumber> Next() const;
+
+  const std::string& File() const { return file_; }
+
+ private:
+  // `current` is the next number, or the last one given when `used_up`.
+  struct State {
+    SerialNumber current;
+    bool used_up;
+  };
+
+  SerialCounter(std::string file, State state)
+      : file_(std::move(file)), state_(std::move(state)) {}
+
+  std::string Write(const State& state) const;
+  std::string UsedUp() const;
+
+  std::string file_;
+  State state_;
+};
+
+struct CounterResult {
+  std::optional<SerialCounter> counter;
+  std::string problem;  // one line, when there is no counter
+};
+
+}  // namespace cli

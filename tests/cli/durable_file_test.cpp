@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: MIT
+// Writing a file whole or not at all: what a write leaves in its folder when
+// it succeeds, and when it fails before, during or at the rename.
+#include "durable_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "support/temp_directory.h"
+
+namespace {
+
+std::span<const std::uint8_t> BytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct ReplaceCase {
+  const char* name;
+  std::optional<std::string> old_content;  // nullopt: no file yet
+  std::string new_content;
+};
+
+class WriteFileDurablyTest : public ::testing::TestWithParam<ReplaceCase> {
+ protected:
+  TempDirectory dir_;
+};
+
+TEST_P(WriteFileDurablyTest, LeavesTheNewContentAloneInTheFolder) {
+  const ReplaceCase& c = GetParam();
+  const std::string target = dir_ / "target.bin";
+  if (c.old_content) WriteWholeFile(target, *c.old_content);
+
+  EXPECT_EQ(cli::WriteFileDurably(target, BytesOf(c.new_content)), "");
+
+  const std::map<std::string, std::string> expected = {
+      {"target.bin", c.new_content}};
+  EXPECT_EQ(Snapshot(dir_.Path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, WriteFileDurablyTest,
+    ::testing::Values(
+        ReplaceCase{"NewFile", std::nullopt, "QV000002\n"},
+        ReplaceCase{"ShorterOverLonger", std::string(300, 'x'), "short"},
+        ReplaceCase{"LongerOverShorter", "short", std::string(300, 'y')},
+        ReplaceCase{"EmptyOverContent", "content", ""},
+        ReplaceCase{"ZeroBytesKept", "old", std::string("a\0b", 3)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Runs the write in a child process whose files may grow to `size_limit`
+// bytes at most (none: no limit), so that the limit, which holds for root as
+// well, cuts the write short without touching the test's own process.
+std::string WriteInChild(const std::string& target, const std::string& content,
+                         std::optional<rlim_t> size_limit) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    if (size_limit) {
+      signal(SIGXFSZ, SIG_IGN);  // a refused write, not a killed process
+      const rlimit limit{*size_limit, *size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    const std::string problem = cli::WriteFileDurably(target, BytesOf(content));
+    const bool sent = write(pipe_ends[1], problem.data(), problem.size()) ==
+                      static_cast<ssize_t>(problem.size());
+    _exit(sent ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  std::string problem;
+  char chunk[256];
+  for (ssize_t got; (got = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
+    problem.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
+  return problem;
+}
+
+struct FailureCase {
+  const char* name;
+  const char* target;  // below the test's folder
+  void (*prepare)(const TempDirectory& dir);
+  std::optional<rlim_t> size_limit;
+};
+
+class WriteFileDurablyFailureTest
+    : public ::testing::TestWithParam<FailureCase> {
+ protected:
+  TempDirectory dir_;
+};
+
+TEST_P(WriteFileDurablyFailureTest, NamesTheFileAndChangesNothing) {
+  const FailureCase& c = GetParam();
+  c.prepare(dir_);
+  const auto before = Snapshot(dir_.Path());
+  const std::string target = dir_ / c.target;
+
+  const std::string problem =
+      WriteInChild(target, std::string(128, 'n'), c.size_limit);
+
+  EXPECT_NE(problem.find("cannot write '" + target + "': "), std::string::npos)
+      << problem;
+  EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+  EXPECT_EQ(Snapshot(dir_.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WriteFileDurablyFailureTest,
+    ::testing::Values(
+        FailureCase{"FolderMissing", "missing/target.bin",
+                    [](const TempDirectory&) {}, std::nullopt},
+        FailureCase{"FolderIsAFile", "plain/target.bin",
+                    [](const TempDirectory& dir) {
+                      WriteWholeFile(dir / "plain", "a file");
+                    },
+                    std::nullopt},
+        // The rename fails: a file cannot replace a folder.
+        FailureCase{"TargetIsAFolder", "target.bin",
+                    [](const TempDirectory& dir) {
+                      std::filesystem::create_directory(dir / "target.bin");
+                      WriteWholeFile(dir / "target.bin/inside", "kept");
+                    },
+                    std::nullopt},
+        // The write stops half way, with the old file beside it.
+        FailureCase{"WriteCutShort", "target.bin",
+                    [](const TempDirectory& dir) {
+                      WriteWholeFile(dir / "target.bin", "old content");
+                    },
+                    64}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FolderCase {
+  const char* name;
+  const char* dir;  // below the test's folder
+  void (*prepare)(const TempDirectory& dir);
+  bool made;
+};
+
+class MakeDirectoriesTest : public ::testing::TestWithParam<FolderCase> {
+ protected:
+  TempDirectory dir_;
+};
+
+// Where the folder cannot be made, its path passes through a regular file:
+// that holds for root too, who may create files wherever permission bits
+// say not (the tests run as root in CI).
+TEST_P(MakeDirectoriesTest, MakesAWritableFolderOrNamesIt) {
+  const FolderCase& c = GetParam();
+  c.prepare(dir_);
+  const std::string dir = dir_ / c.dir;
+
+  const std::string problem = cli::MakeDirectories(dir);
+
+  if (c.made) {
+    EXPECT_EQ(problem, "");
+    ASSERT_TRUE(std::filesystem::is_directory(dir));
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the write check stayed";
+  } else {
+    EXPECT_NE(problem.find("'" + dir + "'"), std::string::npos) << problem;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, MakeDirectoriesTest,
+    ::testing::Values(FolderCase{"WithParents", "a/b/c",
+                                 [](const TempDirectory&) {}, true},
+                      FolderCase{"TrailingSeparator", "a/b/",
+                                 [](const TempDirectory&) {}, true},
+                      FolderCase{"Existing", "here",
+                                 [](const TempDirectory& dir) {
+                                   std::filesystem::create_directory(dir /
+                                                                     "here");
+                                 },
+                                 true},
+                      FolderCase{"ParentIsAFile", "plain/sub",
+                                 [](const TempDirectory& dir) {
+                                   WriteWholeFile(dir / "plain", "a file");
+                                 },
+                                 false},
+                      FolderCase{"ItselfIsAFile", "plain",
+                                 [](const TempDirectory& dir) {
+                                   WriteWholeFile(dir / "plain", "a file");
+                                 },
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

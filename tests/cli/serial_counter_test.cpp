@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+// The serial counter over a folder of its own (XDG_DATA_HOME points into a
+// fresh one): what each start gives, against what the file held, and that
+// no number is given twice across restarts, failures and kills.
+#include "serial_counter.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/scoped_variable.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+cli::SerialNumber Serial(const std::string& text) {
+  return *cli::SerialNumber::Parse(text).serial;
+}
+
+class SerialCounterTest : public ::testing::Test {
+ protected:
+  std::string Folder() const { return dir_ / "lumovar710/serials"; }
+  std::string File() const { return Folder() + "/QV.next"; }
+
+  void Seed(const std::string& content) const {
+    std::filesystem::create_directories(Folder());
+    WriteWholeFile(File(), content);
+  }
+
+  // What one start of a production line gives with `first`, taking `count`.
+  std::vector<std::string> Run(const std::string& first, int count) const {
+    cli::CounterResult opened = cli::SerialCounter::Open(Serial(first));
+    EXPECT_TRUE(opened.counter) << opened.problem;
+    std::vector<std::string> given;
+    for (int i = 0; opened.counter && i < count; ++i) {
+      const cli::SerialResult taken = opened.counter->Take();
+      EXPECT_TRUE(taken.serial) << taken.problem;
+      if (taken.serial) given.push_back(taken.serial->Text());
+    }
+    return given;
+  }
+
+  TempDirectory dir_;
+  ScopedVariable data_home_{"XDG_DATA_HOME", dir_.Path().c_str()};
+};
+
+struct StartCase {
+  const char* name;
+  std::optional<std::string> file;  // before the start; nullopt: none
+  const char* first;
+  std::vector<std::string> given;
+  std::string file_after;
+};
+
+class SerialCounterStartTest : public SerialCounterTest,
+                               public ::testing::WithParamInterface<StartCase> {
+};
+
+TEST_P(SerialCounterStartTest, GivesTheLargerOfFirstAndTheFile) {
+  const StartCase& c = GetParam();
+  if (c.file) Seed(*c.file);
+
+  EXPECT_EQ(Run(c.first, static_cast<int>(c.given.size())), c.given);
+  EXPECT_EQ(ReadWholeFile(File()), c.file_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, SerialCounterStartTest,
+    ::testing::Values(
+        StartCase{"NoFile",
+                  std::nullopt,
+                  "QV000001",
+                  {"QV000001", "QV000002"},
+                  "QV000003\n"},
+        StartCase{
+            "FileAhead", "QV000004\n", "QV000001", {"QV000004"}, "QV000005\n"},
+        StartCase{
+            "FirstAhead", "QV000004\n", "QV000010", {"QV000010"}, "QV000011\n"},
+        StartCase{
+            "Equal", "QV000004\n", "QV000004", {"QV000004"}, "QV000005\n"},
+        StartCase{"WindowsLineEnd",
+                  "QV000004\r\n",
+                  "QV000001",
+                  {"QV000004"},
+                  "QV000005\n"},
+        StartCase{
+            "NoLineEnd", "QV000004", "QV000001", {"QV000004"}, "QV000005\n"},
+        StartCase{"WidthKept",
+                  "QV000009\n",
+                  "QV000001",
+                  {"QV000009", "QV000010"},
+                  "QV000011\n"},
+        StartCase{"UpToTheLast",
+                  std::nullopt,
+                  "QV999998",
+                  {"QV999998", "QV999999"},
+                  "none after QV999999\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SerialCounterTest, RestartsGoOnWhereTheLastStopped) {
+  std::vector<std::string> given;
+  for (int start = 0; start < 3; ++start) {
+    for (const std::string& serial : Run("QV000001", 2)) {
+      given.push_back(serial);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "QV000001", "QV000002", "QV000003", "QV000004", "QV000005", "QV000006"};
+  EXPECT_EQ(given, expected);
+}
+
+TEST_F(SerialCounterTest, AfterTheLastNothingMoreIsGiven) {
+  cli::CounterResult opened = cli::SerialCounter::Open(Serial("QV999999"));
+  ASSERT_TRUE(opened.counter) << opened.problem;
+  ASSERT_TRUE(opened.counter->Take().serial);
+
+  const std::string used_up =
+      "the serial numbers of 'QV' with 6 digits are used up: QV999999 was "
+      "the last (counter file '" +
+      File() + "')";
+  const cli::SerialResult again = opened.counter->Take();
+  EXPECT_FALSE(again.serial);
+  EXPECT_EQ(again.problem, used_up);
+  EXPECT_FALSE(opened.counter->Next());
+
+  const cli::CounterResult restart =
+      cli::SerialCounter::Open(Serial("QV000001"));
+  EXPECT_FALSE(restart.counter);
+  EXPECT_EQ(restart.problem, used_up);
+}
+
+// A file the counter cannot read as its own is left for a person to look at.
+class SerialCounterForeignFileTest
+    : public SerialCounterTest,
+      public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SerialCounterForeignFileTest, RefusesToStartAndKeepsTheFile) {
+  Seed(GetParam());
+
+  const cli::CounterResult opened =
+      cli::SerialCounter::Open(Serial("QV000001"));
+
+  EXPECT_FALSE(opened.counter);
+  EXPECT_EQ(opened.problem, "counter file '" + File() +
+                                "' holds no serial number of 'QV' with 6 "
+                                "digits; correct or remove it");
+  EXPECT_EQ(ReadWholeFile(File()), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, SerialCounterForeignFileTest,
+    ::testing::Values("", "\n", "garbage\n", "QX000004\n", "QV0004\n",
+                      "QV00000004\n", " QV000004\n", "QV000004\nQV000005\n",
+                      "QV00000A\n", "none after QV999998\n",
+                      "none after QX999999\n", std::string(300, '7')));
+
+TEST_F(SerialCounterTest, AFolderInPlaceOfTheFileIsAProblem) {
+  std::filesystem::create_directories(File());
+  const cli::CounterResult opened =
+      cli::SerialCounter::Open(Serial("QV000001"));
+  EXPECT_FALSE(opened.counter);
+  EXPECT_EQ(
+      opened.problem.rfind("cannot read counter file '" + File() + "'", 0), 0u)
+      << opened.problem;
+}
+
+// The folders cannot be made where a regular file stands in the path: the
+// tests run as root in CI, who may write where permission bits say not, but
+// not into a file.
+struct BlockedCase {
+  const char* name;
+  const char* file;  // a regular file, below the test's folder
+};
+
+class SerialCounterBlockedTest
+    : public SerialCounterTest,
+      public ::testing::WithParamInterface<BlockedCase> {};
+
+TEST_P(SerialCounterBlockedTest, RefusesToStart) {
+  std::filesystem::create_directories(
+      std::filesystem::path(dir_ / GetParam().file).parent_path());
+  WriteWholeFile(dir_ / GetParam().file, "in the way");
+
+  const cli::CounterResult opened =
+      cli::SerialCounter::Open(Serial("QV000001"));
+
+  EXPECT_FALSE(opened.counter);
+  EXPECT_EQ(opened.problem.rfind(
+                "cannot create files in folder '" + Folder() + "': ", 0),
+            0u)
+      << opened.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SerialCounterBlockedTest,
+    ::testing::Values(BlockedCase{"DataFolderIsAFile", "lumovar710"},
+                      BlockedCase{"SerialsFolderIsAFile",
+                                  "lumovar710/serials"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SerialCounterTest, AFailedTakeGivesNothingAndTheNextTakeTheSame) {
+  cli::CounterResult opened = cli::SerialCounter::Open(Serial("QV000001"));
+  ASSERT_TRUE(opened.counter) << opened.problem;
+  ASSERT_EQ(opened.counter->Take().serial->Text(), "QV000001");
+
+  // The folder becomes a file between two converters.
+  std::filesystem::remove_all(Folder());
+  WriteWholeFile(Folder(), "in the way");
+  const cli::SerialResult failed = opened.counter->Take();
+  EXPECT_FALSE(failed.serial);
+  EXPECT_EQ(failed.problem.rfind("cannot write '" + File() + "': ", 0), 0u)
+      << failed.problem;
+
+  std::filesystem::remove(Folder());
+  std::filesystem::create_directory(Folder());
+  const cli::SerialResult retried = opened.counter->Take();
+  ASSERT_TRUE(retried.serial) << retried.problem;
+  EXPECT_EQ(retried.serial->Text(), "QV000002");
+  EXPECT_EQ(ReadWholeFile(File()), "QV000003\n");
+}
+
+// A process that takes a number and then ends at once, without returning
+// from anything: its exit or a kill must not let the number be given again.
+struct EndCase {
+  const char* name;
+  bool killed;  // SIGKILL; else _exit
+};
+
+class SerialCounterKillTest : public SerialCounterTest,
+                              public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(SerialCounterKillTest, TheNextStartGoesOnAfterTheChildsNumber) {
+  ASSERT_EQ(Run("QV000001", 1), std::vector<std::string>{"QV000001"});
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipe_ends[0]);
+    cli::CounterResult opened = cli::SerialCounter::Open(Serial("QV000001"));
+    if (!opened.counter) _exit(1);
+    const cli::SerialResult taken = opened.counter->Take();
+    if (!taken.serial) _exit(1);
+    const std::string text = taken.serial->Text();
+    if (write(pipe_ends[1], text.data(), text.size()) < 0) _exit(1);
+    if (GetParam().killed) kill(getpid(), SIGKILL);
+    _exit(0);
+  }
+  close(pipe_ends[1]);
+  char text[32] = {};
+  const ssize_t got = read(pipe_ends[0], text, sizeof text - 1);
+  close(pipe_ends[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+
+  if (GetParam().killed) {
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  } else {
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ASSERT_GT(got, 0);
+  EXPECT_STREQ(text, "QV000002");
+  EXPECT_EQ(Run("QV000001", 1), std::vector<std::string>{"QV000003"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SerialCounterKillTest,
+                         ::testing::Values(EndCase{"Exit", false},
+                                           EndCase{"Kill", true}),
+                         [](const auto& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
