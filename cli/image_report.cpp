@@ -19,8 +19,10 @@ std::string Format(const char* format, unsigned value) {
 // The string of descriptor `n` (0 manufacturer, 1 product, 2 serial number),
 // or a note of why there is none.
 std::string StringAt(const std::uint8_t* image, int n) {
-  const auto [position, length] = StringPlaceOf(image, n);
-  if (length < 2 || FitOf({position, length}) != StringFit::Inside ||
+  const StringPlace place = StringPlaceOf(image, n);
+  const int position = place.position;
+  const int length = place.length;
+  if (length < 2 || FitOf(place) != StringFit::Inside ||
       image[position] != length ||
       image[position + 1] != kStringDescriptorType) {
     return "(no valid descriptor)";

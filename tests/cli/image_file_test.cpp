@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "support/image_bytes.h"
@@ -63,6 +64,9 @@ struct LoadCase {
   Bytes bytes;          // the file's, with Made::File
   std::string problem;  // "{file}" stands for the path; empty: good
 };
+
+// Names the case in ctest's list instead of its bytes.
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
 class LoadImageFileTest : public ::testing::TestWithParam<LoadCase> {
  protected:
