@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "command_line.h"
 
+#include <algorithm>
+#include <set>
+
 namespace cli {
 namespace {
 
@@ -11,57 +14,81 @@ const CommandEntry* CommandNamed(const std::string& word) {
   return nullptr;
 }
 
-// The commands that take kOutputOption, as the message that it goes with no
+const OptionEntry* OptionNamed(const std::string& word) {
+  for (const OptionEntry& option : Options()) {
+    if (word == option.name) return &option;
+  }
+  return nullptr;
+}
+
+// The commands that take an option, as the message that it goes with no
 // other names them.
-std::string CommandsTakingOutput() {
+std::string CommandsTaking(bool CommandOptions::*goes_with) {
   std::string names;
   for (const CommandEntry& entry : Commands()) {
-    if (!entry.options.output) continue;
-    if (!names.empty()) names += " or ";
+    if (!(entry.options.*goes_with)) continue;
+    if (!names.empty()) names += ", ";
     names += entry.name;
   }
+  const std::size_t last = names.rfind(", ");
+  if (last != std::string::npos) names.replace(last, 2, " or ");
   return names;
+}
+
+ParseResult Failed(const std::string& error) { return {false, {}, error}; }
+
+// What the command itself allows of what was given.
+std::string Mismatch(const Command& command,
+                     const std::set<const OptionEntry*>& given) {
+  const CommandOptions& takes = command.entry->options;
+  for (const OptionEntry& option : Options()) {
+    if (given.count(&option) && option.goes_with &&
+        !(takes.*option.goes_with)) {
+      return std::string(option.name) + " goes only with " +
+             CommandsTaking(option.goes_with);
+    }
+  }
+  if (takes.file == FileArgument::Required && command.file.empty()) {
+    return std::string(command.entry->name) + " needs an image file";
+  }
+  return {};
 }
 
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
   Command command;
-  bool have_output = false;
-  const auto fail = [](const std::string& error) {
-    return ParseResult{false, {}, error};
-  };
+  std::set<const OptionEntry*> given;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     if (word == kHelpCommand.name || word == "-h") {
-      return {true, Command{&kHelpCommand, false, {}}, {}};
+      return {true, Command{.entry = &kHelpCommand}, {}};
     } else if (word == kVersionCommand.name) {
-      return {true, Command{&kVersionCommand, false, {}}, {}};
-    } else if (word == kSimulateOption) {
-      command.simulate = true;
-    } else if (word == kVerboseOption) {
-      command.verbose = true;
-    } else if (word == kOutputOption) {
-      if (i + 1 == arguments.size()) {
-        return fail(std::string(kOutputOption) + " needs a file name");
+      return {true, Command{.entry = &kVersionCommand}, {}};
+    } else if (const OptionEntry* option = OptionNamed(word)) {
+      given.insert(option);
+      if (!option->value) {
+        command.*option->flag = true;
+      } else if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+        return Failed(word + " needs " + option->needs);
+      } else {
+        command.*option->text = arguments[++i];
       }
-      command.output = arguments[++i];
-      have_output = true;
     } else if (word.rfind("-", 0) == 0) {
-      return fail("unknown option '" + word + "'");
-    } else if (command.entry) {
-      return fail("unexpected word '" + word + "'");
-    } else if (const CommandEntry* entry = CommandNamed(word)) {
-      command.entry = entry;
+      return Failed("unknown option '" + word + "'");
+    } else if (!command.entry) {
+      command.entry = CommandNamed(word);
+      if (!command.entry) return Failed("unknown command '" + word + "'");
+    } else if (command.entry->options.file != FileArgument::None &&
+               command.file.empty()) {
+      command.file = word;
     } else {
-      return fail("unknown command '" + word + "'");
+      return Failed("unexpected word '" + word + "'");
     }
   }
-  if (!command.entry) return fail("no command given (try --help)");
-  if (have_output && !command.entry->options.output) {
-    return fail(std::string(kOutputOption) + " goes only with " +
-                CommandsTakingOutput());
-  }
+  if (!command.entry) return Failed("no command given (try --help)");
+  const std::string mismatch = Mismatch(command, given);
+  if (!mismatch.empty()) return Failed(mismatch);
   return {true, command, {}};
 }
 

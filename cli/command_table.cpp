@@ -2,8 +2,10 @@
 #include "command_table.h"
 
 #include "commands.h"
+#include "converter_commands.h"
 #include "usage_text.h"
 #include "usb_session.h"
+#include "watch_command.h"
 
 namespace cli {
 namespace {
@@ -15,11 +17,6 @@ int ListCommand(const CommandRun& run) { return ListDevices(run.out); }
 
 int ImageCommand(const CommandRun& run) {
   return ShowImage(run.command, run.out, run.err);
-}
-
-int ProgramCommand(const CommandRun& run) {
-  return ProgramDevice(run.usb.SimulatedEeprom(), run.usb.PermissionHint(),
-                       run.out);
 }
 
 int HelpCommand(const CommandRun& run) {
@@ -39,21 +36,76 @@ const CommandEntry kCommands[] = {
      {},
      ListCommand},
     {"image",
-     "show the 128 bytes that a run writes, or write\n"
-     "them raw to FILE",
+     "show the 128 bytes that a run writes",
      {.output = true},
      ImageCommand},
+    {"read",
+     "read the converter's 128 bytes and show them,\n"
+     "decoded, with its chip kind",
+     {.output = true, .device = true},
+     ReadCommand},
     {"program",
-     "reprogram the first converter that still has the\n"
-     "default identity (VID 0403, PID 6001); the last\n"
-     "line is the outcome; exit status 0 on success",
-     {},
+     "back up the first converter that still has the\n"
+     "default identity (VID 0403, PID 6001), then\n"
+     "reprogram it; the last line is the outcome",
+     {.device = true, .no_backup = true},
      ProgramCommand},
+    {"restore",
+     "back up the converter, then write the image in\n"
+     "FILE (checked before anything is sent) and verify",
+     {.device = true, .no_backup = true, .file = FileArgument::Required},
+     RestoreCommand},
+    {"verify",
+     "compare the converter with the image a run\n"
+     "writes, or with FILE, writing nothing",
+     {.device = true, .file = FileArgument::Optional},
+     VerifyCommand},
+    {"watch",
+     "the production line: program each converter of\n"
+     "the default identity once as it is plugged in\n"
+     "(backup, program, verify), a line for each, until\n"
+     "Ctrl-C",
+     {.no_backup = true, .line = true},
+     WatchCommand},
+};
+
+const OptionEntry kOptions[] = {
+    {"--device", "PATH", "a device path",
+     "the converter to use, as list prints it; without\n"
+     "it the first of the default identity (read,\n"
+     "verify and restore: else the first 0403:EC70)",
+     nullptr, &Command::device, &CommandOptions::device},
+    {"--output", "FILE", "a file name",
+     "write the 128 bytes raw to FILE instead", nullptr, &Command::output,
+     &CommandOptions::output},
+    {"--no-backup", nullptr, nullptr,
+     "erase without saving the old image first", &Command::no_backup, nullptr,
+     &CommandOptions::no_backup},
+    {"--serials", "FIRST", "a first serial number",
+     "give each converter the next serial number from\n"
+     "FIRST on (e.g. QV000001), counted in a file that\n"
+     "is on the disk before each erase",
+     nullptr, &Command::serials, &CommandOptions::line},
+    {"--log", "FILE", "a file name",
+     "append a CSV row for each converter to FILE", nullptr, &Command::log,
+     &CommandOptions::line},
+    {"--simulate", nullptr, nullptr,
+     "use one virtual converter with the chip vendor's\n"
+     "default identity instead of the USB bus (not in\n"
+     "the Windows build)",
+     &Command::simulate, nullptr, nullptr},
+    {"--verbose", nullptr, nullptr,
+     "log each EEPROM request on standard error as the\n"
+     "driver stand-in and the USB host pass it on\n"
+     "(accepted and without effect in the Windows build)",
+     &Command::verbose, nullptr, nullptr},
 };
 
 }  // namespace
 
 std::span<const CommandEntry> Commands() { return kCommands; }
+
+std::span<const OptionEntry> Options() { return kOptions; }
 
 const CommandEntry kHelpCommand = {"--help", "show this text", {}, HelpCommand};
 const CommandEntry kVersionCommand = {

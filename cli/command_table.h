@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The companion's commands, each described once: the word that asks for it,
-// its lines in the usage text, the options it takes and what runs it.
-// Parsing, --help and dispatch all read this one table.
+// The companion's commands and options, each described once: the word that
+// asks for it, its lines in the usage text, what it takes and what runs it.
+// Parsing, --help and dispatch all read these two tables.
 #pragma once
 
 #include <ostream>
@@ -17,8 +17,13 @@ struct CommandEntry;
 struct Command {
   const CommandEntry* entry = nullptr;  // what runs
   bool simulate = false;
-  std::string output;    // image: write the raw bytes here instead
-  bool verbose = false;  // the request log on standard error
+  bool verbose = false;    // the request log on standard error
+  std::string device{};    // the converter to use; empty: the first
+  std::string output{};    // write the raw bytes here instead of showing them
+  std::string file{};      // the image file to restore or compare with
+  bool no_backup = false;  // erase without saving the old image first
+  std::string serials{};   // the first serial number of a production line
+  std::string log{};       // the production line's CSV file
 };
 
 // What a command runs with.
@@ -29,14 +34,15 @@ struct CommandRun {
   std::ostream& err;
 };
 
-// Option words that the parser and the usage text share.
-constexpr char kSimulateOption[] = "--simulate";
-constexpr char kVerboseOption[] = "--verbose";
-constexpr char kOutputOption[] = "--output";  // the file a command writes
+// What else a command takes, besides the options every command takes.
+enum class FileArgument { None, Optional, Required };
 
-// The options that go with some commands only.
 struct CommandOptions {
-  bool output = false;  // kOutputOption FILE
+  bool output = false;     // --output FILE
+  bool device = false;     // --device PATH
+  bool no_backup = false;  // --no-backup
+  bool line = false;       // --serials FIRST, --log FILE
+  FileArgument file = FileArgument::None;
 };
 
 struct CommandEntry {
@@ -46,8 +52,23 @@ struct CommandEntry {
   int (*handler)(const CommandRun& run);  // returns the exit status
 };
 
-// list, image and program, in the usage text's order.
+// An option word: a flag, or one that takes the next word as its value.
+struct OptionEntry {
+  const char* name;
+  const char* value;  // what the value is called in the usage; null: a flag
+  const char* needs;  // what the value is, for the message when it is missing
+  const char* usage;
+  bool Command::*flag;              // where a flag goes
+  std::string Command::*text;       // where a value goes
+  bool CommandOptions::*goes_with;  // the commands that take it; null: all
+};
+
+// list, image, read, program, restore, verify and watch, in the usage
+// text's order.
 std::span<const CommandEntry> Commands();
+
+// Every option but --help and --version, in the usage text's order.
+std::span<const OptionEntry> Options();
 
 // What --help and --version ask for, whatever else is given; named by their
 // option, and listed among the options.

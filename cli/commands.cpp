@@ -1,48 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "commands.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "chip_kind.h"
+#include "durable_file.h"
 #include "image_report.h"
 #include "interface_listing.h"
 #include "lumovar_image.h"
-#include "reprogramming.h"
-#include "run_cause.h"
+#include "run_report.h"
 
 namespace cli {
 namespace {
-
-void ShowReport(const std::uint8_t (&image)[kReportedBytes],
-                std::ostream& out) {
-  out << HexDump(image, kReportedBytes) << '\n' << DescribeImage(image);
-}
-
-// Writes the whole file under a temporary name first, so that a failure
-// leaves no partial image behind.
-bool WriteFileWhole(const std::string& name, const std::uint8_t* bytes,
-                    std::size_t size) {
-  const std::string partial = name + ".partial";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes),
-               static_cast<std::streamsize>(size));
-    if (!file.flush()) {
-      std::remove(partial.c_str());
-      return false;
-    }
-  }
-  // std::filesystem replaces an existing file on Windows too, where
-  // std::rename refuses to.
-  std::error_code error;
-  std::filesystem::rename(partial, name, error);
-  if (error) std::remove(partial.c_str());
-  return !error;
-}
 
 // Prints each listed interface behind its mark, and a converter's chip kind
 // after its path.
@@ -79,7 +51,7 @@ int ListDevices(std::ostream& out) {
   PrintedInterfaces printed(out);
   const lumovar::InterfaceListing listing = lumovar::ListInterfaces(printed);
   if (listing.failed) {
-    out << kCannotList << '\n';
+    out << kProgramName << kCannotList << '\n';
     return kExitFailed;
   }
   if (listing.listed == 0) out << "No USB devices present.\n";
@@ -89,48 +61,34 @@ int ListDevices(std::ostream& out) {
   return kExitOk;
 }
 
-int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
-  TFtE2Data data("");
-  if (!lumovar::LayOutImage(data)) {
-    err << "lumovar710: " << lumovar::kPrefixTooLong << '\n';
-    return kExitFailed;
-  }
-  std::uint8_t image[kReportedBytes];
-  std::memcpy(image, data.Image, sizeof image);
-  if (command.output.empty()) {
-    ShowReport(image, out);
-    return kExitOk;
-  }
-  if (!WriteFileWhole(command.output, image, sizeof image)) {
-    err << "lumovar710: cannot write '" << command.output << "'\n";
-    return kExitFailed;
-  }
-  return kExitOk;
+std::string ReplugHint(std::uint16_t vendor_id, std::uint16_t product_id) {
+  char ids[16];
+  std::snprintf(ids, sizeof ids, "%04X:%04X", vendor_id, product_id);
+  return std::string(kProgramName) +
+         "unplug the converter and plug it in again; it comes back as " + ids;
 }
 
-int ProgramDevice(const EepromReader& simulated, const char* permission_hint,
-                  std::ostream& out) {
-  char result_text[lumovar::kResultTextSize];
-  const lumovar::RunReport report = lumovar::Reprogram(result_text);
-  if (simulated) {
-    std::uint8_t image[kReportedBytes];
-    int offset = 0;
-    for (const std::uint16_t word : simulated()) {
-      image[offset++] = static_cast<std::uint8_t>(word & 0xFF);
-      image[offset++] = static_cast<std::uint8_t>(word >> 8);
-    }
-    out << "EEPROM of the simulated converter after the run:\n";
-    ShowReport(image, out);
-    out << '\n';
+int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
+  EepromImage image;
+  if (!LaidOutImage(lumovar::kSerialNumber, image)) {
+    err << kProgramName << lumovar::kPrefixTooLong << '\n';
+    return kExitFailed;
   }
-  if (report.Succeeded()) {
-    out << kReplugHint << '\n';
-  } else {
-    const std::string cause = RunCause(report, permission_hint);
-    if (!cause.empty()) out << "lumovar710: " << cause << '\n';
+  if (command.output.empty()) {
+    out << ReportImage(image);
+    return kExitOk;
   }
-  out << result_text << '\n';
-  return report.Succeeded() ? kExitOk : kExitFailed;
+  const std::string problem = WriteFileDurably(command.output, image);
+  if (problem.empty()) return kExitOk;
+  err << kProgramName << problem << '\n';
+  return kExitUsage;
+}
+
+bool LaidOutImage(const char* serial_number, EepromImage& image) {
+  TFtE2Data data("");
+  if (!lumovar::LayOutImage(data, serial_number)) return false;
+  std::copy_n(std::begin(data.Image), image.size(), image.begin());
+  return true;
 }
 
 }  // namespace cli

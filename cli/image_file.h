@@ -4,7 +4,6 @@
 // converter.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,8 +11,6 @@
 #include "image_report.h"
 
 namespace cli {
-
-using EepromImage = std::array<std::uint8_t, kReportedBytes>;
 
 // Why these bytes cannot be written to a converter as they are: one line,
 // no program name; empty when they can.

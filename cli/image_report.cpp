@@ -16,28 +16,32 @@ std::string Format(const char* format, unsigned value) {
   return text;
 }
 
-// The string of descriptor `n` (0 manufacturer, 1 product, 2 serial number),
-// or a note of why there is none.
+// The string of descriptor `n`, quoted, or a note of why there is none.
 std::string StringAt(const std::uint8_t* image, int n) {
+  const std::optional<std::string> text = StringInImage(image, n);
+  return text ? "\"" + *text + "\"" : "(no valid descriptor)";
+}
+
+}  // namespace
+
+std::optional<std::string> StringInImage(const std::uint8_t* image, int n) {
   const StringPlace place = StringPlaceOf(image, n);
   const int position = place.position;
   const int length = place.length;
   if (length < 2 || FitOf(place) != StringFit::Inside ||
       image[position] != length ||
       image[position + 1] != kStringDescriptorType) {
-    return "(no valid descriptor)";
+    return std::nullopt;
   }
-  std::string text = "\"";
+  std::string text;
   for (int i = position + 2; i + 1 < position + length; i += 2) {
     const unsigned unit = ImageWordAt(image, i);
     text += unit >= 0x20 && unit < 0x7F
                 ? std::string(1, static_cast<char>(unit))
                 : Format("\\u%04x", unit);
   }
-  return text + "\"";
+  return text;
 }
-
-}  // namespace
 
 std::string HexDump(const std::uint8_t* bytes, int size) {
   std::string dump;
@@ -55,7 +59,8 @@ std::string HexDump(const std::uint8_t* bytes, int size) {
   return dump;
 }
 
-std::string DescribeImage(const std::uint8_t (&image)[kReportedBytes]) {
+std::string DescribeImage(const EepromImage& bytes) {
+  const std::uint8_t* image = bytes.data();
   const std::uint8_t attributes = image[kAttributesOffset];
   const std::uint16_t stored = ImageWordAt(image, kChecksumOffset);
   const std::uint16_t computed = ImageChecksum(image);
@@ -79,6 +84,10 @@ std::string DescribeImage(const std::uint8_t (&image)[kReportedBytes]) {
   text += stored == computed ? " (correct)\n"
                              : Format(" (wrong: should be 0x%04X)\n", computed);
   return text;
+}
+
+std::string ReportImage(const EepromImage& image) {
+  return HexDump(image.data(), kReportedBytes) + '\n' + DescribeImage(image);
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ee_data.h"
@@ -12,10 +13,18 @@ namespace cli {
 
 constexpr int kReportedBytes = kEepromSize;
 
+// The string of descriptor `n` (0 manufacturer, 1 product, 2 serial number)
+// with each unit that is not printable ASCII as \uXXXX; nothing when the
+// image has no valid descriptor there.
+std::optional<std::string> StringInImage(const std::uint8_t* image, int n);
+
 // Sixteen bytes a line: offset, bytes in hex, the printable ones as text.
 std::string HexDump(const std::uint8_t* bytes, int size);
 
 // IDs, power, the three strings and whether the checksum holds.
-std::string DescribeImage(const std::uint8_t (&image)[kReportedBytes]);
+std::string DescribeImage(const EepromImage& image);
+
+// The hex dump, a blank line and the summary.
+std::string ReportImage(const EepromImage& image);
 
 }  // namespace cli

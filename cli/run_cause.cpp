@@ -62,6 +62,8 @@ std::string RejectedRequest(const RunReport& report) {
       return "the erase";
     case Outcome::WriteFailed:
       return "the write of " + word;
+    case Outcome::ReadFailed:
+      return "the read of " + word;
     default:
       return "the read-back of " + word;
   }
@@ -84,14 +86,16 @@ std::string RejectionCause(const RunReport& report) {
   return cause + " (" + ErrorPhrase(report.platform_error) + ")";
 }
 
-std::string WordList(const std::vector<lumovar::WordDifference>& differences) {
+// `meant` names what the word should have held: "wrote", or "expected".
+std::string WordList(const std::vector<lumovar::WordDifference>& differences,
+                     const char* meant) {
   std::string list;
   for (std::size_t i = 0; i < differences.size() && i < kListedDifferences;
        ++i) {
     const lumovar::WordDifference& d = differences[i];
     if (i > 0) list += ", ";
-    list += "word " + std::to_string(d.word) + " wrote " + Hex16(d.written) +
-            " read " + Hex16(d.read);
+    list += "word " + std::to_string(d.word) + " " + meant + " " +
+            Hex16(d.written) + " read " + Hex16(d.read);
   }
   if (differences.size() > kListedDifferences) {
     list += ", and " + std::to_string(differences.size() - kListedDifferences) +
@@ -138,8 +142,9 @@ std::string ReadBackShape(
 std::string DifferenceCause(const RunReport& report) {
   const auto& differences = report.differences;
   if (differences.empty()) return "the read-back did not match the image";
-  const std::string listed = Words(differences.size()) +
-                             " read back differently: " + WordList(differences);
+  const std::string listed =
+      Words(differences.size()) +
+      " read back differently: " + WordList(differences, "wrote");
   const std::string shape = ReadBackShape(differences);
   return shape.empty() ? listed : shape + "; " + listed;
 }
@@ -159,8 +164,15 @@ std::string RunCause(const RunReport& report, const char* permission_hint) {
     case Outcome::VerifyFailed:
       return report.rejected > 0 ? RejectionCause(report)
                                  : DifferenceCause(report);
+    case Outcome::ReadFailed:
+      return RejectionCause(report);
+    case Outcome::Differs:
+      return Words(report.differences.size()) + " differ from the image: " +
+             WordList(report.differences, "expected");
     case Outcome::PrefixTooLong:
     case Outcome::Reprogrammed:
+    case Outcome::Read:
+    case Outcome::Matches:
       break;
   }
   return {};

@@ -10,19 +10,9 @@
 namespace cli {
 namespace {
 
-constexpr char kSimulateUsage[] =
-    "use one virtual converter with the chip vendor's default\n"
-    "identity instead of the USB bus (not in the Windows\n"
-    "build)";
-
-constexpr char kVerboseUsage[] =
-    "log each EEPROM request on standard error as the driver\n"
-    "stand-in and the USB host pass it on (accepted and\n"
-    "without effect in the Windows build)";
-
 struct UsageRow {
   std::string heading;
-  std::string_view text;  // lines, '\n' between
+  std::string text;  // lines, '\n' between
 };
 
 // Two columns: the headings indented by two, every line of the texts two
@@ -37,8 +27,8 @@ std::string Columns(const std::vector<UsageRow>& rows) {
     lead.resize(indent.size(), ' ');
     for (std::size_t start = 0;; lead = indent) {
       const std::size_t end = row.text.find('\n', start);
-      text += lead + std::string(row.text.substr(start, end - start)) + '\n';
-      if (end == std::string_view::npos) break;
+      text += lead + row.text.substr(start, end - start) + '\n';
+      if (end == std::string::npos) break;
       start = end + 1;
     }
   }
@@ -46,11 +36,28 @@ std::string Columns(const std::vector<UsageRow>& rows) {
 }
 
 std::string CommandHeading(const CommandEntry& entry) {
-  std::string heading = entry.name;
-  if (entry.options.output) {
-    heading += std::string(" [") + kOutputOption + " FILE]";
+  switch (entry.options.file) {
+    case FileArgument::Required:
+      return std::string(entry.name) + " FILE";
+    case FileArgument::Optional:
+      return std::string(entry.name) + " [FILE]";
+    case FileArgument::None:
+      break;
   }
-  return heading;
+  return entry.name;
+}
+
+// An option that goes with some commands only names them on its last line.
+std::string OptionText(const OptionEntry& option) {
+  std::string text = option.usage;
+  if (!option.goes_with) return text;
+  std::string names;
+  for (const CommandEntry& entry : Commands()) {
+    if (!(entry.options.*option.goes_with)) continue;
+    names += names.empty() ? "" : ", ";
+    names += entry.name;
+  }
+  return text + "\n(" + names + ")";
 }
 
 }  // namespace
@@ -60,15 +67,18 @@ std::string Usage() {
   for (const CommandEntry& entry : Commands()) {
     commands.push_back({CommandHeading(entry), entry.usage});
   }
-  const std::vector<UsageRow> options = {
-      {kSimulateOption, kSimulateUsage},
-      {kVerboseOption, kVerboseUsage},
-      {kHelpCommand.name, kHelpCommand.usage},
-      {kVersionCommand.name, kVersionCommand.usage},
-  };
-  return "Usage: lumovar710 [" + std::string(kSimulateOption) + "] [" +
-         kVerboseOption + "] COMMAND [OPTIONS]\n\nCommands:\n" +
-         Columns(commands) + "\nOptions:\n" + Columns(options);
+  std::vector<UsageRow> options;
+  for (const OptionEntry& option : Options()) {
+    std::string heading = option.name;
+    if (option.value) heading += std::string(" ") + option.value;
+    options.push_back({heading, OptionText(option)});
+  }
+  options.push_back({kHelpCommand.name, kHelpCommand.usage});
+  options.push_back({kVersionCommand.name, kVersionCommand.usage});
+  return "Usage: lumovar710 [OPTIONS] COMMAND [FILE]\n\nCommands:\n" +
+         Columns(commands) + "\nOptions:\n" + Columns(options) +
+         "\nExit status, and where backups and serial counters are kept:\n"
+         "see the manual page lumovar710(1) or the README.\n";
 }
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 // On Linux the core's platform is our stand-in, which reaches whichever USB
 // host is installed: libusb for real converters, or a virtual bus. Both, and
 // the stand-in's driver, write the request log when asked.
+#include <thread>
+
 #include "demo_converter.h"
 #include "request_log.h"
 #include "system_host.h"
@@ -15,6 +17,10 @@ class RealUsb : public UsbSession {
  public:
   EepromReader SimulatedEeprom() const override { return {}; }
   const char* PermissionHint() const override { return kPermissionHint; }
+  bool WaitForPlugChange(std::chrono::milliseconds timeout) const override {
+    std::this_thread::sleep_for(timeout);
+    return false;
+  }
 
  private:
   // Declared before the installation.
@@ -28,6 +34,10 @@ class SimulatedUsb : public UsbSession {
     return [chip = demo_->chip] { return chip->Contents(); };
   }
   const char* PermissionHint() const override { return nullptr; }
+  bool WaitForPlugChange(std::chrono::milliseconds timeout) const override {
+    std::this_thread::sleep_for(timeout);
+    return false;
+  }
 
  private:
   std::unique_ptr<virtual_converter::DemoConverter> demo_ =
@@ -43,6 +53,9 @@ class VerboseUsb : public UsbSession {
     return usb_->SimulatedEeprom();
   }
   const char* PermissionHint() const override { return usb_->PermissionHint(); }
+  bool WaitForPlugChange(std::chrono::milliseconds timeout) const override {
+    return usb_->WaitForPlugChange(timeout);
+  }
 
  private:
   usbhost::ScopedRequestLog log_{usbhost::StderrRequestLog()};

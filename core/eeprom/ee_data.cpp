@@ -47,19 +47,29 @@ std::uint32_t TEeData::TransferWords() const {
   return std::min<std::uint32_t>(WordCount, kImageSize / 2);
 }
 
+bool TEeData::ReadWord(std::uint32_t index, std::uint16_t& word) {
+  std::uint8_t in[kFtReadEeInSize] = {static_cast<std::uint8_t>(index),
+                                      static_cast<std::uint8_t>(index >> 8),
+                                      static_cast<std::uint8_t>(index >> 16),
+                                      static_cast<std::uint8_t>(index >> 24)};
+  std::uint8_t out[kFtReadEeOutSize] = {0, 0};
+  DWORD returned = 0;
+  if (!IoControl(IOCTL_FT_READ_EE, in, sizeof in, out, sizeof out, &returned,
+                 nullptr)) {
+    return false;
+  }
+  word = static_cast<std::uint16_t>(out[0] | out[1] << 8);
+  return true;
+}
+
 bool TEeData::ReadAll() {
   bool result = true;
   Rewind();
   Rejected = {};
   for (std::uint32_t i = 0; i < TransferWords(); ++i) {
-    std::uint8_t in[kFtReadEeInSize] = {
-        static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
-        static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 24)};
-    std::uint8_t out[kFtReadEeOutSize] = {0, 0};
-    DWORD returned = 0;
-    if (IoControl(IOCTL_FT_READ_EE, in, sizeof in, out, sizeof out, &returned,
-                  nullptr)) {
-      PutWord(static_cast<std::uint16_t>(out[0] | out[1] << 8));
+    std::uint16_t word = 0;
+    if (ReadWord(i, word)) {
+      PutWord(word);
     } else {
       // Never let a word that was not read pass for one that was.
       PutWord(0xFFFF);

@@ -3,6 +3,7 @@
 // transfer to and from the device, one 16-bit word per driver request.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "ft_usb_dev.h"
@@ -10,6 +11,10 @@
 constexpr int kImageSize = 256;                 // bytes held in memory
 constexpr std::uint32_t kEepromWordCount = 64;  // words on the device
 constexpr int kEepromSize = 2 * kEepromWordCount;
+
+// The device's words as bytes, low byte first: what is read, written,
+// saved and compared.
+using EepromImage = std::array<std::uint8_t, kEepromSize>;
 
 // The requests of one Erase, ReadAll or WriteAll that the driver rejected:
 // how many, and for the first of them its word (0 for the erase) and the
@@ -33,6 +38,10 @@ class TEeData : public TFtUsbDev {
   // Takes the word at Cursor and moves Cursor on by two; a word outside
   // Image reads as 0.
   std::uint16_t GetWord();
+
+  // Reads one word of the device, wherever it lies, leaving Image alone;
+  // false when the driver rejects the request.
+  bool ReadWord(std::uint32_t index, std::uint16_t& word);
 
   // Reads the device's words into Image. A word whose read the driver
   // rejects is stored as 0xFFFF, and the result is then false.

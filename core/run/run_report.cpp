@@ -16,6 +16,14 @@ const char* OutcomeText(Outcome outcome) {
     case Outcome::WriteFailed:
     case Outcome::VerifyFailed:
       return kFailedToWrite;
+    case Outcome::ReadFailed:
+      return kFailedToRead;
+    case Outcome::Read:
+      return kDeviceRead;
+    case Outcome::Matches:
+      return kDeviceMatches;
+    case Outcome::Differs:
+      return kDeviceDiffers;
     case Outcome::Reprogrammed:
       break;
   }

@@ -17,6 +17,11 @@ constexpr char kPrefixTooLong[] = "Port Name Prefix is too long";
 constexpr char kFailedToErase[] = "FAILED TO ERASE DEVICE";
 constexpr char kFailedToWrite[] = "FAILED TO WRITE DEVICE";
 constexpr char kReprogrammed[] = "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ";
+// Those of the companion's commands that read or compare without writing.
+constexpr char kFailedToRead[] = "FAILED TO READ DEVICE";
+constexpr char kDeviceRead[] = "DEVICE READ";
+constexpr char kDeviceMatches[] = "DEVICE MATCHES THE IMAGE";
+constexpr char kDeviceDiffers[] = "DEVICE DIFFERS FROM THE IMAGE";
 
 // The ways a run ends; each names the step that ended it.
 enum class Outcome {
@@ -27,6 +32,11 @@ enum class Outcome {
   WriteFailed,    // the driver rejected one or more word writes
   VerifyFailed,   // a read-back was rejected or differs from the image
   Reprogrammed,   // written and verified
+  // The companion's reads and comparisons, which write nothing.
+  ReadFailed,  // the driver rejected a read of the converter's words
+  Read,        // every word read
+  Matches,     // every word read and equal to the image compared with
+  Differs,     // every word read, and some differ from that image
 };
 
 // The text of each outcome: a failed write and a failed verification read
@@ -53,10 +63,14 @@ struct RunReport {
   std::uint32_t rejected = 0;
   std::uint32_t first_rejected_word = 0;
   // For VerifyFailed, every word that read back differently, in order; a
-  // word whose read was rejected counts as read 0xFFFF.
+  // word whose read was rejected counts as read 0xFFFF. For Differs, every
+  // word that differs from the image compared with (written: the image's).
   std::vector<WordDifference> differences;
 
-  bool Succeeded() const { return outcome == Outcome::Reprogrammed; }
+  bool Succeeded() const {
+    return outcome == Outcome::Reprogrammed || outcome == Outcome::Read ||
+           outcome == Outcome::Matches;
+  }
   bool operator==(const RunReport&) const = default;
 };
 

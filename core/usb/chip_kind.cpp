@@ -14,9 +14,11 @@ const char* ChipKindName(DeviceRelease release) {
       return "FT232AM";
     case 0x0400:
       return "FT232BM";
-    case 0x0600:
+    case kFt232rRelease:
       return "FT232R/FT245R";
     default:
       return "unknown";
   }
 }
+
+bool KeepsChipId(DeviceRelease release) { return release == kFt232rRelease; }

@@ -2,7 +2,11 @@
 // The kind of a converter's chip, as its device's release number tells it.
 #pragma once
 
+#include <cstdint>
+
 #include "device_release.h"
+
+constexpr std::uint16_t kFt232rRelease = 0x0600;
 
 // Whether a device path names the chip vendor's ID (vid_0403): a converter
 // whose chip kind is worth telling.
@@ -11,3 +15,7 @@ bool NamesChipVendor(const char* path);
 // "FT232AM" (release 0x0200), "FT232BM" (0x0400), "FT232R/FT245R" (0x0600),
 // or "unknown" for any other release and for none.
 const char* ChipKindName(DeviceRelease release);
+
+// Whether the chip keeps a factory chip ID past its 64 words (an FT232R's,
+// at words 0x43 and 0x44), which a read of those words can show.
+bool KeepsChipId(DeviceRelease release);

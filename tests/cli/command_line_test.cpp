@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   false,
                   "",
-                  "--output goes only with image"}),
+                  "--output goes only with image or read"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -5,18 +5,30 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "lumovar_image.h"
 #include "support/image_bytes.h"
 #include "support/process_run.h"
+#include "support/temp_directory.h"
 #include "system_host.h"
 
 namespace {
 
+// The companion keeps its backups and counters under a folder of the
+// test's own, never the user's.
+const std::string& DataHome() {
+  static const TempDirectory home;
+  return home.Path();
+}
+
 ProcessRun RunCompanion(const std::string& arguments) {
-  return RunCommand(std::string(LUMOVAR710_BINARY) + " " + arguments);
+  return RunCommand("XDG_DATA_HOME='" + DataHome() + "' " +
+                    std::string(LUMOVAR710_BINARY) + " " + arguments);
 }
 
 struct CompanionCase {
@@ -43,28 +55,52 @@ TEST_P(CompanionTest, PrintsAndExitsAsDocumented) {
 
 // The whole text, written out here so that any change to it shows.
 const std::string kUsageText =
-    "Usage: lumovar710 [--simulate] [--verbose] COMMAND [OPTIONS]\n"
+    "Usage: lumovar710 [OPTIONS] COMMAND [FILE]\n"
     "\n"
     "Commands:\n"
-    "  list                   the present USB devices; '>' marks the "
-    "converter\n"
-    "                         a run would reprogram, '*' other default ones\n"
-    "  image [--output FILE]  show the 128 bytes that a run writes, or write\n"
-    "                         them raw to FILE\n"
-    "  program                reprogram the first converter that still has "
-    "the\n"
-    "                         default identity (VID 0403, PID 6001); the last\n"
-    "                         line is the outcome; exit status 0 on success\n"
+    "  list           the present USB devices; '>' marks the converter\n"
+    "                 a run would reprogram, '*' other default ones\n"
+    "  image          show the 128 bytes that a run writes\n"
+    "  read           read the converter's 128 bytes and show them,\n"
+    "                 decoded, with its chip kind\n"
+    "  program        back up the first converter that still has the\n"
+    "                 default identity (VID 0403, PID 6001), then\n"
+    "                 reprogram it; the last line is the outcome\n"
+    "  restore FILE   back up the converter, then write the image in\n"
+    "                 FILE (checked before anything is sent) and verify\n"
+    "  verify [FILE]  compare the converter with the image a run\n"
+    "                 writes, or with FILE, writing nothing\n"
+    "  watch          the production line: program each converter of\n"
+    "                 the default identity once as it is plugged in\n"
+    "                 (backup, program, verify), a line for each, until\n"
+    "                 Ctrl-C\n"
     "\n"
     "Options:\n"
-    "  --simulate  use one virtual converter with the chip vendor's default\n"
-    "              identity instead of the USB bus (not in the Windows\n"
-    "              build)\n"
-    "  --verbose   log each EEPROM request on standard error as the driver\n"
-    "              stand-in and the USB host pass it on (accepted and\n"
-    "              without effect in the Windows build)\n"
-    "  --help      show this text\n"
-    "  --version   show the program's version\n";
+    "  --device PATH    the converter to use, as list prints it; without\n"
+    "                   it the first of the default identity (read,\n"
+    "                   verify and restore: else the first 0403:EC70)\n"
+    "                   (read, program, restore, verify)\n"
+    "  --output FILE    write the 128 bytes raw to FILE instead\n"
+    "                   (image, read)\n"
+    "  --no-backup      erase without saving the old image first\n"
+    "                   (program, restore, watch)\n"
+    "  --serials FIRST  give each converter the next serial number from\n"
+    "                   FIRST on (e.g. QV000001), counted in a file that\n"
+    "                   is on the disk before each erase\n"
+    "                   (watch)\n"
+    "  --log FILE       append a CSV row for each converter to FILE\n"
+    "                   (watch)\n"
+    "  --simulate       use one virtual converter with the chip vendor's\n"
+    "                   default identity instead of the USB bus (not in\n"
+    "                   the Windows build)\n"
+    "  --verbose        log each EEPROM request on standard error as the\n"
+    "                   driver stand-in and the USB host pass it on\n"
+    "                   (accepted and without effect in the Windows build)\n"
+    "  --help           show this text\n"
+    "  --version        show the program's version\n"
+    "\n"
+    "Exit status, and where backups and serial counters are kept:\n"
+    "see the manual page lumovar710(1) or the README.\n";
 
 const std::string kSimulated =
     "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-"
@@ -84,6 +120,29 @@ INSTANTIATE_TEST_SUITE_P(
                       "\nlumovar710: unplug the converter and plug it in "
                       "again; it comes back as 0403:EC70\n"
                       "DEVICE REPROGRAMMED WITH LUMOVAR710 PID \n"},
+        CompanionCase{"ProgramSimulatedKeepsTheOldImage", "--simulate program",
+                      0, "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ",
+                      "lumovar710: backup of the old image: "},
+        CompanionCase{"ReadSimulated", "--simulate read", 0, "DEVICE READ",
+                      "Serial number   \"A9C4E2F1\"\nChecksum "},
+        CompanionCase{"VerifySimulated", "--simulate verify", 1,
+                      "DEVICE DIFFERS FROM THE IMAGE",
+                      " words differ from the image: word "},
+        CompanionCase{"RestoreNeedsAFile", "--simulate restore", 2,
+                      "lumovar710: restore needs an image file", ""},
+        CompanionCase{"RestoreOfAMissingFile",
+                      "--simulate restore /nonexistent/old.bin", 2, "",
+                      "'/nonexistent/old.bin'"},
+        CompanionCase{"DeviceGoesOnlyWithConverterCommands", "watch --device x",
+                      2,
+                      "lumovar710: --device goes only with read, program, "
+                      "restore or verify",
+                      ""},
+        CompanionCase{"SerialsGoOnlyWithWatch", "program --serials QV000001", 2,
+                      "lumovar710: --serials goes only with watch", ""},
+        CompanionCase{"WatchRefusesAWrongTemplate",
+                      "--simulate watch --serials QV", 2, "",
+                      "serial template 'QV'"},
         CompanionCase{"ProgramOnAnEmptyBus", "program", 1,
                       "FAILED TO FIND DEVICE",
                       "lumovar710: no converter with the default identity "
@@ -94,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"Image", "image", 0, "Checksum        0x7612 (correct)",
                       "0050  12 03 51 00"},
         CompanionCase{"Help", "--help", 0,
-                      "  --version   show the program's version", kUsageText},
+                      "see the manual page lumovar710(1) or the README.",
+                      kUsageText},
         CompanionCase{"Version", "--version", 0, "lumovar710 1.0.0.12", ""},
         CompanionCase{"UnknownCommand", "flash", 2,
                       "lumovar710: unknown command 'flash'", ""},
@@ -102,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "lumovar710: unknown option '--force'", ""},
         CompanionCase{"NoCommand", "", 2, "", "no command given"},
         CompanionCase{"OutputWithoutImage", "program --output x", 2,
-                      "lumovar710: --output goes only with image", ""}),
+                      "lumovar710: --output goes only with image or read", ""}),
     [](const auto& info) { return info.param.name; });
 
 // Without --simulate the companion lists this machine's USB devices, so what
@@ -113,7 +173,8 @@ TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
   const ProcessRun run = RunCompanion("list");
   if (here.status != usbhost::Status::Ok) {
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, std::string(cli::kCannotList) + "\n");
+    EXPECT_EQ(run.out,
+              std::string(cli::kProgramName) + cli::kCannotList + "\n");
   } else if (here.paths.empty()) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
@@ -135,12 +196,14 @@ TEST(CompanionRealBusTest, ListShowsWhatThisMachinePresents) {
 // host's, then the driver's), and standard output is what it was without.
 TEST(CompanionVerboseTest, LogsEachRequestOnStandardErrorOnly) {
   const std::string companion = LUMOVAR710_BINARY;
-  const ProcessRun out = RunCommand(
-      "{ " + companion + " --verbose --simulate program 2>/dev/null; }");
+  const ProcessRun out = RunCommand("{ " + companion +
+                                    " --verbose --simulate program --no-backup "
+                                    "2>/dev/null; }");
   const ProcessRun err = RunCommand(
-      "{ " + companion + " program --simulate --verbose 2>&1 >/dev/null; }");
-  const ProcessRun plain =
-      RunCommand("{ " + companion + " --simulate program 2>/dev/null; }");
+      "{ " + companion +
+      " program --simulate --no-backup --verbose 2>&1 >/dev/null; }");
+  const ProcessRun plain = RunCommand(
+      "{ " + companion + " --simulate program --no-backup 2>/dev/null; }");
 
   EXPECT_EQ(out.status, 0);
   EXPECT_EQ(out.LastLine(), "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ");
@@ -178,9 +241,43 @@ TEST(CompanionVerboseTest, LogsEachRequestOnStandardErrorOnly) {
 // Without --verbose nothing reaches standard error.
 TEST(CompanionVerboseTest, QuietWithoutIt) {
   const ProcessRun err = RunCommand("{ " + std::string(LUMOVAR710_BINARY) +
-                                    " --simulate program 2>&1 >/dev/null; }");
+                                    " --simulate program --no-backup 2>&1 "
+                                    ">/dev/null; }");
   EXPECT_EQ(err.status, 0);
   EXPECT_EQ(err.out, "");
+}
+
+// The production line as a user runs it: the simulated converter is
+// programmed once, however long it stays plugged, and Ctrl-C (SIGINT) ends
+// the line with its summary and a clean exit.
+TEST(CompanionWatchTest, ProgramsAConverterOnceAndSumsUpOnCtrlC) {
+  const TempDirectory home;
+  const std::string out = home / "watch.out";
+  const ProcessRun shell =
+      RunCommand("XDG_DATA_HOME='" + home.Path() + "' " + LUMOVAR710_BINARY +
+                 " --simulate watch --serials QV000041 >'" + out +
+                 "' 2>&1 & pid=$!; "
+                 // Until the converter's line is out, then a few more passes.
+                 "for i in $(seq 300); do grep -q ' -> QV000041 ' '" +
+                 out +
+                 "' && break; sleep 0.1; done; sleep 1.5; "
+                 "kill -INT $pid; wait $pid; echo \"exit $?\"");
+  EXPECT_EQ(shell.LastLine(), "exit 0") << shell.out;
+  const std::string text = ReadWholeFile(out);
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u) << text;
+  EXPECT_EQ(lines[0],
+            "lumovar710: watching for converters with the default identity "
+            "(VID 0403, PID 6001); Ctrl-C ends");
+  EXPECT_EQ(lines[1], "lumovar710: serial numbers from QV000041, counted in " +
+                          home.Path() + "/lumovar710/serials/QV.next");
+  // "<date> <time>  a9c4e2f1  FT232BM  A9C4E2F1 -> QV000041  DEVICE ..."
+  EXPECT_EQ(lines[2].substr(19),
+            "  a9c4e2f1  FT232BM  A9C4E2F1 -> QV000041  DEVICE REPROGRAMMED "
+            "WITH LUMOVAR710 PID ");
+  EXPECT_EQ(lines[3], "lumovar710: the line ends: 1 programmed, 0 failed");
 }
 
 class CompanionFileTest : public ::testing::Test {
@@ -213,10 +310,11 @@ TEST_F(CompanionFileTest, ImageOutputWritesExactlyTheBytesOfARun) {
 TEST_F(CompanionFileTest, UnwritableOutputFailsAndLeavesNothing) {
   const std::string file = dir_ + "/missing-dir/image.bin";
   const ProcessRun run = RunCompanion("image --output '" + file + "'");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.LastLine(), "lumovar710: cannot write '" + file + "'");
-  EXPECT_FALSE(std::ifstream(file).good());
-  EXPECT_FALSE(std::ifstream(file + ".partial").good());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(
+      run.LastLine().rfind("lumovar710: cannot write '" + file + "': ", 0), 0u)
+      << run.out;
+  EXPECT_EQ(Snapshot(dir_), (std::map<std::string, std::string>{}));
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ TEST_P(DescribeImageTest, SaysWhatTheImageHolds) {
   const ReportCase& c = GetParam();
   Bytes image = ExpectedImage();
   if (c.offset >= 0) image[c.offset] = c.value;
-  std::uint8_t bytes[cli::kReportedBytes];
-  ASSERT_EQ(image.size(), sizeof bytes);
-  std::copy(image.begin(), image.end(), bytes);
+  EepromImage bytes;
+  ASSERT_EQ(image.size(), bytes.size());
+  std::copy(image.begin(), image.end(), bytes.begin());
   EXPECT_EQ(cli::DescribeImage(bytes), Summary(c.product, c.checksum));
 }
 
@@ -75,8 +75,8 @@ TEST(DescribeImageStringsTest, NoneOverTheChecksumWord) {
   std::copy(descriptor.begin(), descriptor.end(), image.begin() + 118);
   image[18] = 0x80 | 118;
   image[19] = static_cast<std::uint8_t>(descriptor.size());
-  std::uint8_t bytes[cli::kReportedBytes];
-  std::copy(image.begin(), image.end(), bytes);
+  EepromImage bytes;
+  std::copy(image.begin(), image.end(), bytes.begin());
   EXPECT_NE(cli::DescribeImage(bytes).find(
                 "\nSerial number   (no valid descriptor)\n"),
             std::string::npos)

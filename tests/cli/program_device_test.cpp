@@ -16,6 +16,7 @@
 #include "chip_profile.h"
 #include "commands.h"
 #include "demo_converter.h"
+#include "support/companion_in_process.h"
 #include "support/fake_host.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
@@ -29,6 +30,8 @@ using usbhost::Status;
 using virtual_converter::EmulatedFtChip;
 using virtual_converter::RequestKind;
 using virtual_converter::VirtualBus;
+
+const std::string kReplug = cli::ReplugHint(0x0403, 0xEC70);
 
 constexpr char kConverter[] =
     "\\\\?\\usb#vid_0403&pid_6001#1-1.4#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
@@ -223,10 +226,12 @@ TEST_P(ProgramCauseTest, SaysWhyBeforeTheOutcome) {
   }
   usbhost::ScopedHost installed(
       c.on_fake_host ? static_cast<usbhost::UsbHost&>(fake) : bus);
-  std::ostringstream out;
 
-  EXPECT_EQ(cli::ProgramDevice({}, c.hint, out), cli::kExitFailed);
-  EXPECT_EQ(out.str(), "lumovar710: " + c.cause + "\n" + c.outcome + "\n");
+  const companion::Ran ran = companion::RunInProcess(
+      {"program", "--no-backup"}, companion::TestSession(c.hint));
+  EXPECT_EQ(ran.status, cli::kExitFailed);
+  EXPECT_EQ(ran.out, "lumovar710: " + c.cause + "\n" + c.outcome + "\n");
+  EXPECT_EQ(ran.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, ProgramCauseTest,
@@ -254,11 +259,8 @@ TEST_P(ProgramOnChipTest, SaysHowTheChipTookTheRun) {
   bus.Plug(kConverter, c.profile)
       ->SetContents(virtual_converter::kDemoFactoryImage);
   usbhost::ScopedHost installed(bus);
-  std::istringstream out([&] {
-    std::ostringstream printed;
-    cli::ProgramDevice({}, cli::kPermissionHint, printed);
-    return printed.str();
-  }());
+  std::istringstream out(
+      companion::RunInProcess({"program", "--no-backup"}).out);
 
   std::string line_before;
   std::string outcome;
@@ -271,14 +273,14 @@ TEST_P(ProgramOnChipTest, SaysHowTheChipTookTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Chips, ProgramOnChipTest,
     ::testing::Values(
-        ChipCase{virtual_converter::ChipProfile::FT232AM, cli::kReplugHint,
+        ChipCase{virtual_converter::ChipProfile::FT232AM, kReplug,
                  "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "},
-        ChipCase{virtual_converter::ChipProfile::FT232BM, cli::kReplugHint,
+        ChipCase{virtual_converter::ChipProfile::FT232BM, kReplug,
                  "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "},
-        ChipCase{virtual_converter::ChipProfile::FT232R, cli::kReplugHint,
+        ChipCase{virtual_converter::ChipProfile::FT232R, kReplug,
                  "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "},
-        ChipCase{virtual_converter::ChipProfile::CloneCommitsAtOnce,
-                 cli::kReplugHint, "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "},
+        ChipCase{virtual_converter::ChipProfile::CloneCommitsAtOnce, kReplug,
+                 "DEVICE REPROGRAMMED WITH LUMOVAR710 PID "},
         ChipCase{virtual_converter::ChipProfile::CloneStoresNothing,
                  "lumovar710: the writes did not take: the converter still "
                  "holds its old image (product ID 0x6001)",
@@ -298,10 +300,10 @@ TEST(ProgramCauseHistoryTest, AnEarlierDenialIsNotTheCauseOfThisRun) {
   VirtualBus empty;
   usbhost::ScopedHost installed(empty);
   SetLastError(ERROR_ACCESS_DENIED);
-  std::ostringstream out;
-  EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out),
-            cli::kExitFailed);
-  EXPECT_EQ(out.str(),
+  const companion::Ran ran =
+      companion::RunInProcess({"program", "--no-backup"});
+  EXPECT_EQ(ran.status, cli::kExitFailed);
+  EXPECT_EQ(ran.out,
             "lumovar710: no converter with the default identity (VID 0403, "
             "PID 6001) is plugged in\nFAILED TO FIND DEVICE\n");
 }
@@ -313,9 +315,10 @@ TEST(ProgramCauseHistoryTest, ASuccessfulRunAsksForTheReplugBeforeItsOutcome) {
   VirtualBus bus;
   reprogram_run::PlugFactoryConverter(bus, kConverter);
   usbhost::ScopedHost installed(bus);
-  std::ostringstream out;
-  EXPECT_EQ(cli::ProgramDevice({}, cli::kPermissionHint, out), cli::kExitOk);
-  EXPECT_EQ(out.str(),
+  const companion::Ran ran =
+      companion::RunInProcess({"program", "--no-backup"});
+  EXPECT_EQ(ran.status, cli::kExitOk);
+  EXPECT_EQ(ran.out,
             "lumovar710: unplug the converter and plug it in again; it comes "
             "back as 0403:EC70\n"
             "DEVICE REPROGRAMMED WITH LUMOVAR710 PID \n");

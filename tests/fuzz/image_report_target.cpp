@@ -19,13 +19,13 @@ long Lines(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  std::uint8_t image[cli::kReportedBytes] = {};
-  const int used = static_cast<int>(std::min(size, sizeof image));
-  std::memcpy(image, data, used);
+  EepromImage image{};
+  const int used = static_cast<int>(std::min(size, image.size()));
+  std::memcpy(image.data(), data, used);
   // Whatever the strings hold, the summary keeps its nine lines and each
   // dump its sixteen bytes a line.
   if (Lines(cli::DescribeImage(image)) != 9) std::abort();
-  if (Lines(cli::HexDump(image, cli::kReportedBytes)) != 8) std::abort();
+  if (Lines(cli::HexDump(image.data(), cli::kReportedBytes)) != 8) std::abort();
   if (Lines(cli::HexDump(data, used)) != (used + 15) / 16) std::abort();
   return 0;
 }

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "backed_up_write.h"
+
+#include "converter_link.h"
+
+namespace cli {
+
+BackedUpWrite WriteBackedUp(const std::string& path, const WritePlan& plan) {
+  BackedUpWrite result;
+  lumovar::ConverterLink link(path.c_str());
+  if (!link.Opened()) {
+    result.report = link.Opening();
+    return result;
+  }
+  if (plan.chip_id) {
+    std::uint32_t id = 0;
+    if (link.ReadChipId(id)) result.chip_id = id;
+  }
+  if (plan.backups || plan.read_old) {
+    EepromImage old;
+    result.report = link.Read(old);
+    if (!result.report.Succeeded()) return result;
+    result.old_image = old;
+    if (plan.leave_alone && plan.leave_alone(old)) {
+      result.left_alone = true;
+      return result;
+    }
+  }
+  if (plan.backups) {
+    result.backup = plan.backups->Save(*result.old_image, path, result.problem);
+    if (!result.problem.empty()) return result;
+  }
+  EepromImage image;
+  result.problem = plan.make_image(image);
+  if (!result.problem.empty()) return result;
+  result.report = link.Write(image);
+  return result;
+}
+
+}  // namespace cli

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "backup_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+
+#include "bus_place.h"
+#include "data_directory.h"
+#include "durable_file.h"
+#include "file_system.h"
+#include "image_report.h"
+
+namespace cli {
+namespace {
+
+bool FitsAFileName(const std::string& text) {
+  return !text.empty() && text.size() <= 32 &&
+         std::all_of(text.begin(), text.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
+                  c == '.' || c == '_';
+         });
+}
+
+// What tells this converter's backup from others: its old serial number,
+// or its place on the bus when the old image has none a file name can hold.
+std::string Label(const EepromImage& image, const std::string& device_path) {
+  const std::optional<std::string> serial = StringInImage(image.data(), 2);
+  if (serial && FitsAFileName(*serial)) return *serial;
+  const std::string place = BusPlace(device_path);
+  return FitsAFileName(place) ? place : "converter";
+}
+
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+}  // namespace
+
+std::optional<BackupStore> BackupStore::Open(std::string& problem) {
+  const Folder folder = BackupsDirectory();
+  problem = folder.problem;
+  if (problem.empty()) problem = MakeDirectories(folder.path);
+  if (!problem.empty()) {
+    problem = "backups cannot be kept: " + problem;
+    return std::nullopt;
+  }
+  return BackupStore(folder.path);
+}
+
+std::string BackupStore::Save(const EepromImage& image,
+                              const std::string& device_path,
+                              std::string& problem) const {
+  const std::string stem = Now() + "-" + Label(image, device_path);
+  // Two converters with the same serial in the same second keep both.
+  std::string path = platform::JoinPath(directory_, stem + ".bin");
+  for (int n = 2; std::filesystem::exists(path); ++n) {
+    path =
+        platform::JoinPath(directory_, stem + "-" + std::to_string(n) + ".bin");
+  }
+  problem = WriteFileDurably(path, image);
+  if (!problem.empty()) return {};
+  return path;
+}
+
+}  // namespace cli

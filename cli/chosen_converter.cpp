@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#include "chosen_converter.h"
+
+#include "commands.h"
+#include "run_report.h"
+
+namespace cli {
+namespace {
+
+using lumovar::ChoiceStatus;
+
+std::string NoneFound(lumovar::ChoiceScope scope) {
+  if (scope == lumovar::ChoiceScope::DefaultIdentity) {
+    return "no converter with the default identity (VID 0403, PID 6001) is "
+           "plugged in";
+  }
+  return "no converter with the default identity (0403:6001) or the "
+         "LUMOVAR710 identity (0403:EC70) is plugged in";
+}
+
+}  // namespace
+
+ChosenConverter ChooseFor(const CommandRun& run, lumovar::ChoiceScope scope) {
+  ChosenConverter chosen{lumovar::ChooseConverter(run.command.device, scope),
+                         kExitFailed};
+  const lumovar::ConverterChoice& choice = chosen.choice;
+  std::string cause;
+  switch (choice.status) {
+    case ChoiceStatus::Chosen:
+      if (!choice.passed_over.empty()) {
+        run.out << "lumovar710: taking " << choice.path
+                << "; also of the default identity:";
+        for (const std::string& path : choice.passed_over) {
+          run.out << ' ' << path;
+        }
+        run.out << " (choose one with --device)\n";
+      }
+      chosen.exit_status = kExitOk;
+      return chosen;
+    case ChoiceStatus::NotChipVendor:
+      run.err << "lumovar710: '" << choice.path
+              << "' is no converter of the chip vendor (VID 0403); nothing "
+                 "was sent to it\n";
+      chosen.exit_status = kExitUsage;
+      return chosen;
+    case ChoiceStatus::CannotList:
+      cause = kCannotList;
+      break;
+    case ChoiceStatus::NotPresent:
+      cause = "no device '" + choice.path +
+              "' is present ('lumovar710 list' shows the paths)";
+      break;
+    case ChoiceStatus::NoConverter:
+      cause = NoneFound(scope);
+      break;
+  }
+  run.out << kProgramName << cause << '\n' << lumovar::kFailedToFind << '\n';
+  return chosen;
+}
+
+}  // namespace cli

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The production line's record: a CSV file (RFC 4180) with a row for each
+// converter, appended to across runs, its header written once.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+class LineLog {
+ public:
+  // The columns, in order.
+  static const std::vector<std::string>& Header();
+
+  // Opens `path` for appending, and writes the header if the file is new or
+  // empty; nothing, and the reason in `problem`, when it cannot be written.
+  static std::unique_ptr<LineLog> Open(const std::string& path,
+                                       std::string& problem);
+
+  // Appends one row of Header().size() fields, flushed before it returns;
+  // a problem line when it could not be written.
+  std::string Append(const std::vector<std::string>& fields);
+
+ private:
+  LineLog(std::string path, std::ofstream file)
+      : path_(std::move(path)), file_(std::move(file)) {}
+
+  std::string path_;
+  std::ofstream file_;
+};
+
+// One field as CSV has it: quoted, its quotes doubled, when it holds a
+// comma, a quote or a line break.
+std::string CsvField(const std::string& text);
+
+}  // namespace cli

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "watch_command.h"
+
+#include <chrono>
+#include <string>
+
+#include "commands.h"
+#include "console.h"
+#include "production_line.h"
+#include "usb_session.h"
+
+namespace cli {
+namespace {
+
+// How long a wait for a plug or unplug lasts before the present converters
+// are looked at anyway: where the platform tells of no changes (Windows),
+// how often it looks.
+constexpr std::chrono::milliseconds kLookAgain{500};
+
+std::string ConverterLine(const LineConverter& c) {
+  std::string line =
+      c.time + "  " + (c.place.empty() ? "-" : c.place) + "  " + c.chip_kind +
+      "  " + (c.old_serial.empty() ? "-" : c.old_serial) + " -> " +
+      (c.new_serial.empty() ? "-" : c.new_serial) + "  " + c.outcome;
+  if (!c.cause.empty()) line += ": " + c.cause;
+  return line;
+}
+
+std::string Counts(const ProductionLine& line) {
+  std::string counts = std::to_string(line.Programmed()) + " programmed, " +
+                       std::to_string(line.Failed()) + " failed";
+  if (line.AlreadyProgrammed() > 0) {
+    counts +=
+        ", " + std::to_string(line.AlreadyProgrammed()) + " already programmed";
+  }
+  return counts;
+}
+
+// Redrawn in place on a terminal, and wiped before any other line.
+class StatusLine {
+ public:
+  StatusLine(std::ostream& out, bool live) : out_(out), live_(live) {}
+
+  void Show(const std::string& text) {
+    if (!live_) return;
+    Wipe();
+    out_ << text << std::flush;
+    shown_ = text.size();
+  }
+
+  void Wipe() {
+    if (!live_ || shown_ == 0) return;
+    out_ << '\r' << std::string(shown_, ' ') << '\r';
+    shown_ = 0;
+  }
+
+ private:
+  std::ostream& out_;
+  bool live_;
+  std::size_t shown_ = 0;
+};
+
+}  // namespace
+
+int WatchCommand(const CommandRun& run) {
+  std::string problem;
+  const std::unique_ptr<ProductionLine> line =
+      ProductionLine::Start(run.command, problem);
+  if (!line) {
+    run.err << kProgramName << problem << '\n';
+    return kExitUsage;
+  }
+  CatchStopRequests();
+  run.out << kProgramName
+          << "watching for converters with the default identity (VID 0403, "
+             "PID 6001); Ctrl-C ends\n";
+  if (const SerialCounter* counter = line->Counter()) {
+    run.out << kProgramName << "serial numbers from " << line->NextSerial()
+            << ", counted in " << counter->File() << '\n';
+  }
+  StatusLine status(run.out, OutputIsTerminal());
+  while (!StopRequested()) {
+    for (const LineConverter& converter :
+         line->Pass(run.usb.PermissionHint())) {
+      status.Wipe();
+      run.out << ConverterLine(converter) << std::endl;
+    }
+    if (!line->Halted().empty()) break;
+    status.Show("watching: " + Counts(*line) + "; next serial " +
+                line->NextSerial() + " (Ctrl-C ends)");
+    run.usb.WaitForPlugChange(kLookAgain);
+  }
+  status.Wipe();
+  run.out << kProgramName << "the line ends: " << Counts(*line) << '\n';
+  if (!line->Halted().empty()) {
+    run.err << kProgramName << line->Halted() << '\n';
+    return kExitUsage;
+  }
+  return line->Failed() > 0 ? kExitFailed : kExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,423 @@
+// SPDX-License-Identifier: MIT
+// The companion's commands on one converter, in process over a virtual bus:
+// read on each chip, the backup before an erase and the restore that gives
+// the old image back, files refused before anything is sent, the choice of
+// one converter among three, and verify.
+#include "converter_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "chip_profile.h"
+#include "demo_converter.h"
+#include "ft_e2_data.h"
+#include "support/companion_in_process.h"
+#include "support/reprogram_run.h"
+#include "support/run_on_bus.h"
+#include "support/virtual_bus_fixture.h"
+
+namespace {
+
+using companion::DataHome;
+using companion::Ran;
+using companion::RunInProcess;
+using reprogram_run::ExpectedWords;
+using reprogram_run::FactoryWords;
+using reprogram_run::Recorded;
+using reprogram_run::Request;
+using virtual_converter::ChipProfile;
+using virtual_converter::Eeprom;
+using virtual_converter::RequestKind;
+
+std::string Path(const char* ids, const char* place) {
+  return std::string("\\\\?\\usb#") + ids + "#" + place +
+         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+}
+
+const std::string kFirst = Path("vid_0403&pid_6001", "1-2");
+const std::string kSecond = Path("vid_0403&pid_6001", "1-4");
+const std::string kThird = Path("vid_0403&pid_6001", "1-5");
+const std::string kMouse = Path("vid_046d&pid_c077", "1-1");
+
+std::vector<std::uint8_t> BytesOf(const Eeprom& words) {
+  std::vector<std::uint8_t> bytes;
+  for (const std::uint16_t word : words) {
+    bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+  }
+  return bytes;
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& b) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(b.data()),
+             static_cast<std::streamsize>(b.size()));
+}
+
+// The file a command named on its line "lumovar710: backup of the old
+// image: PATH".
+std::string BackupNamed(const Ran& ran) {
+  const std::string lead = "lumovar710: backup of the old image: ";
+  for (const std::string& line : ran.Lines()) {
+    if (line.rfind(lead, 0) == 0) return line.substr(lead.size());
+  }
+  return {};
+}
+
+class ConverterCommandTest : public VirtualBusTest {
+ protected:
+  std::shared_ptr<virtual_converter::EmulatedFtChip> PlugFactory(
+      const std::string& path, ChipProfile profile = ChipProfile::FT232BM) {
+    auto chip = bus_.Plug(path, profile);
+    chip->SetContents(virtual_converter::kDemoFactoryImage);
+    return chip;
+  }
+
+  DataHome home_;
+};
+
+// --- read -----------------------------------------------------------------
+
+struct ReadCase {
+  ChipProfile profile;
+  std::string kind;
+  std::string chip_id;  // the line, or empty where there is none
+};
+
+class ReadOnChipTest : public ConverterCommandTest,
+                       public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadOnChipTest, ShowsTheImageAndTheChip) {
+  const ReadCase& c = GetParam();
+  const auto chip = PlugFactory(kFirst, c.profile);
+  const Ran ran = RunInProcess({"read"});
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_EQ(ran.err, "");
+  EXPECT_NE(ran.out.find("Device          " + kFirst + "\n"),
+            std::string::npos);
+  EXPECT_NE(ran.out.find("Chip kind       " + c.kind + "\n"),
+            std::string::npos);
+  // The demo factory image's serial number and checksum, decoded.
+  EXPECT_NE(ran.out.find("Product ID      0x6001\n"), std::string::npos);
+  EXPECT_NE(ran.out.find("Checksum        0x"), std::string::npos);
+  EXPECT_NE(ran.out.find("(correct)"), std::string::npos) << ran.out;
+  EXPECT_EQ(ran.out.find("Chip ID"),
+            c.chip_id.empty() ? std::string::npos : ran.out.find("Chip ID"));
+  if (!c.chip_id.empty()) {
+    EXPECT_NE(ran.out.find(c.chip_id + "\n"), std::string::npos) << ran.out;
+  }
+  EXPECT_EQ(ran.LastLine(), "DEVICE READ");
+  for (const Request& r : Recorded(*chip)) {
+    EXPECT_EQ(r.kind, RequestKind::ReadWord);
+  }
+  EXPECT_EQ(chip->Contents(), virtual_converter::kDemoFactoryImage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chips, ReadOnChipTest,
+    ::testing::Values(ReadCase{ChipProfile::FT232AM, "FT232AM", ""},
+                      ReadCase{ChipProfile::FT232BM, "FT232BM", ""},
+                      ReadCase{ChipProfile::FT232R, "FT232R/FT245R",
+                               "Chip ID         0x9A3751C2 (words 0x43, 0x44)"},
+                      ReadCase{
+                          ChipProfile::CloneStoresNothing, "FT232R/FT245R",
+                          "Chip ID         0x9A3751C2 (words 0x43, 0x44)"}),
+    [](const auto& info) {
+      std::string name = virtual_converter::TraitsOf(info.param.profile).name;
+      return name;
+    });
+
+TEST_F(ConverterCommandTest, ReadOutputIsTheWholeImageOrNothing) {
+  const auto chip = PlugFactory(kFirst);
+  const std::string file = home_.path() + "/read.bin";
+  Ran ran = RunInProcess({"read", "--output", file});
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_EQ(ran.out, "DEVICE READ\n");
+  EXPECT_EQ(FileBytes(file), BytesOf(virtual_converter::kDemoFactoryImage));
+
+  const std::string second = home_.path() + "/second.bin";
+  chip->FailRequest(RequestKind::ReadWord, 64 + 6);  // the second read's
+  ran = RunInProcess({"read", "--output", second});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out,
+            "lumovar710: the converter rejected the read of word 5 (pipe "
+            "stall)\nFAILED TO READ DEVICE\n");
+  EXPECT_FALSE(std::filesystem::exists(second));
+}
+
+// --- backup and restore ---------------------------------------------------
+
+TEST_F(ConverterCommandTest, BackupThenRestoreGivesBackTheExactOldImage) {
+  const auto chip = PlugFactory(kFirst, ChipProfile::FT232R);
+  const Ran programmed = RunInProcess({"program"});
+  ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+  EXPECT_EQ(chip->Contents(), ExpectedWords());
+  const std::string backup = BackupNamed(programmed);
+  ASSERT_FALSE(backup.empty()) << programmed.out;
+  EXPECT_EQ(backup.rfind(home_.Backups() + "/", 0), 0u) << backup;
+  // Named by the old serial number.
+  EXPECT_NE(backup.find("-A9C4E2F1.bin"), std::string::npos) << backup;
+  EXPECT_EQ(FileBytes(backup), BytesOf(virtual_converter::kDemoFactoryImage));
+  EXPECT_EQ(programmed.LastLine(), "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ");
+
+  const Ran restored = RunInProcess({"restore", backup});
+  EXPECT_EQ(restored.status, 0) << restored.out << restored.err;
+  EXPECT_EQ(chip->Contents(), virtual_converter::kDemoFactoryImage);
+  const auto lines = restored.Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 2],
+            "lumovar710: unplug the converter and plug it in again; it comes "
+            "back as 0403:6001");
+  EXPECT_EQ(restored.LastLine(), "DEVICE RESTORED");
+  // The restore kept the image it replaced, too.
+  const std::string second = BackupNamed(restored);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(FileBytes(second), BytesOf(ExpectedWords()));
+}
+
+// The backup's reads come first; the erase only once the file is safe.
+TEST_F(ConverterCommandTest,
+       TheBackupIsReadBeforeTheRunAndItsFailureErasesNothing) {
+  const auto chip = PlugFactory(kFirst);
+  Ran ran = RunInProcess({"program"});
+  ASSERT_EQ(ran.status, 0);
+  std::vector<Request> expected;
+  for (std::uint16_t i = 0; i < 64; ++i) {
+    expected.push_back({RequestKind::ReadWord, i, 0});
+  }
+  const auto run = reprogram_run::SeenByChip(reprogram_run::RunRequests());
+  expected.insert(expected.end(), run.begin(), run.end());
+  EXPECT_EQ(Recorded(*chip), expected);
+
+  const auto second = PlugFactory(kSecond);
+  second->FailRequest(RequestKind::ReadWord, 3);
+  ran = RunInProcess({"program", "--device", kSecond});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out,
+            "lumovar710: the converter rejected the read of word 2 (pipe "
+            "stall)\nFAILED TO READ DEVICE\n");
+  for (const Request& r : Recorded(*second)) {
+    EXPECT_EQ(r.kind, RequestKind::ReadWord);
+  }
+  EXPECT_EQ(second->Contents(), virtual_converter::kDemoFactoryImage);
+}
+
+TEST_F(ConverterCommandTest, NoBackupSendsOnlyTheRun) {
+  const auto chip = PlugFactory(kFirst);
+  const Ran ran = RunInProcess({"program", "--no-backup"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(Recorded(*chip),
+            reprogram_run::SeenByChip(reprogram_run::RunRequests()));
+  EXPECT_FALSE(std::filesystem::exists(home_.Backups()));
+}
+
+// Nothing is sent when the backups have nowhere to go. Root may write
+// anywhere, so the directory is made impossible instead: a file stands
+// where it would be.
+TEST_F(ConverterCommandTest, AnUnwritableBackupDirectoryStopsBeforeAnyRequest) {
+  const auto chip = PlugFactory(kFirst);
+  std::filesystem::create_directories(home_.path() + "/lumovar710");
+  WriteBytes(home_.Backups(), {1});
+  for (const char* command : {"program", "restore"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> arguments = {command};
+    if (std::string(command) == "restore") {
+      const std::string image = home_.path() + "/good.bin";
+      WriteBytes(image, BytesOf(ExpectedWords()));
+      arguments.push_back(image);
+    }
+    const Ran ran = RunInProcess(arguments);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err.rfind("lumovar710: backups cannot be kept: ", 0), 0u)
+        << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1);
+  }
+  EXPECT_TRUE(Recorded(*chip).empty());
+}
+
+// --- files refused --------------------------------------------------------
+
+struct BadFileCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>()> bytes;  // null: no file
+};
+
+class BadFileTest : public ConverterCommandTest,
+                    public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFileTest, IsRefusedWithNothingSent) {
+  const auto chip = PlugFactory(kFirst);
+  const std::string file = home_.path() + "/image.bin";
+  if (GetParam().bytes) WriteBytes(file, GetParam().bytes());
+  for (const char* command : {"restore", "verify"}) {
+    SCOPED_TRACE(command);
+    const Ran ran = RunInProcess({command, file});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err.rfind("lumovar710: ", 0), 0u) << ran.err;
+    EXPECT_NE(ran.err.find("image.bin"), std::string::npos) << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+  }
+  EXPECT_TRUE(Recorded(*chip).empty());
+  EXPECT_FALSE(std::filesystem::exists(home_.Backups()));
+}
+
+std::vector<std::uint8_t> Good() { return BytesOf(ExpectedWords()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    ::testing::Values(
+        BadFileCase{"Missing", nullptr},
+        BadFileCase{"Empty", [] { return std::vector<std::uint8_t>(); }},
+        BadFileCase{"OneByteShort",
+                    [] {
+                      auto b = Good();
+                      b.pop_back();
+                      return b;
+                    }},
+        BadFileCase{"OneByteLong",
+                    [] {
+                      auto b = Good();
+                      b.push_back(0);
+                      return b;
+                    }},
+        BadFileCase{"WrongChecksum",
+                    [] {
+                      auto b = Good();
+                      b[126] ^= 0x01;
+                      return b;
+                    }},
+        BadFileCase{"SerialOutsideTheImage",
+                    [] {
+                      auto b = Good();
+                      b[18] = 0x80 | 120;  // 18 bytes from 120: past 128
+                      // Keep the checksum right, so only the string is wrong.
+                      const std::uint16_t sum = ImageChecksum(b.data());
+                      b[126] = static_cast<std::uint8_t>(sum & 0xFF);
+                      b[127] = static_cast<std::uint8_t>(sum >> 8);
+                      return b;
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- choosing one of three ------------------------------------------------
+
+TEST_F(ConverterCommandTest, DevicePicksTheNamedOneOfThree) {
+  const auto first = PlugFactory(kFirst);
+  const auto second = PlugFactory(kSecond);
+  const auto third = PlugFactory(kThird);
+  const Ran ran = RunInProcess({"program", "--no-backup", "--device", kSecond});
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  EXPECT_EQ(ran.out.find("taking"), std::string::npos);
+  EXPECT_EQ(second->Contents(), ExpectedWords());
+  for (const auto& untouched : {first, third}) {
+    EXPECT_TRUE(Recorded(*untouched).empty());
+    EXPECT_EQ(untouched->Contents(), virtual_converter::kDemoFactoryImage);
+  }
+}
+
+TEST_F(ConverterCommandTest, WithoutADeviceProgramSaysWhichItTakes) {
+  const auto first = PlugFactory(kFirst);
+  PlugFactory(kSecond);
+  PlugFactory(kThird);
+  const Ran ran = RunInProcess({"program", "--no-backup"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.Lines().front(),
+            "lumovar710: taking " + kFirst +
+                "; also of the default identity: " + kSecond + " " + kThird +
+                " (choose one with --device)");
+  EXPECT_EQ(first->Contents(), ExpectedWords());
+}
+
+struct NamedCase {
+  const char* name;
+  std::string device;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class NamedDeviceTest : public ConverterCommandTest,
+                        public ::testing::WithParamInterface<NamedCase> {};
+
+// A path that is no converter gets nothing, whatever the command.
+TEST_P(NamedDeviceTest, OnlyAPresentConverterIsTouched) {
+  const NamedCase& c = GetParam();
+  const auto chip = PlugFactory(kFirst);
+  bus_.Plug(kMouse);
+  for (const char* command : {"read", "program", "verify"}) {
+    SCOPED_TRACE(command);
+    const Ran ran = RunInProcess({command, "--device", c.device});
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(ran.out, c.out);
+    EXPECT_EQ(ran.err, c.err);
+  }
+  EXPECT_TRUE(Recorded(*chip).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NamedDeviceTest,
+    ::testing::Values(
+        NamedCase{"NotAConverter", kMouse, 2, "",
+                  "lumovar710: '" + kMouse +
+                      "' is no converter of the chip vendor (VID 0403); "
+                      "nothing was sent to it\n"},
+        NamedCase{"NotPresent", kThird, 1,
+                  "lumovar710: no device '" + kThird +
+                      "' is present ('lumovar710 list' shows the paths)\n"
+                      "FAILED TO FIND DEVICE\n",
+                  ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- verify ---------------------------------------------------------------
+
+TEST_F(ConverterCommandTest, VerifyComparesWithoutWriting) {
+  const auto chip = PlugFactory(kFirst);
+  int differing = 0;
+  for (std::size_t i = 0; i < 64; ++i) {
+    differing += ExpectedWords()[i] != virtual_converter::kDemoFactoryImage[i];
+  }
+  ASSERT_GT(differing, 8);
+  Ran ran = RunInProcess({"verify"});
+  EXPECT_EQ(ran.status, 1);
+  ASSERT_EQ(ran.Lines().size(), 2u) << ran.out;
+  EXPECT_EQ(ran.Lines()[0].rfind("lumovar710: " + std::to_string(differing) +
+                                     " words differ from the image: word ",
+                                 0),
+            0u)
+      << ran.out;
+  EXPECT_NE(ran.Lines()[0].find(" expected 0x"), std::string::npos);
+  EXPECT_NE(
+      ran.Lines()[0].find(", and " + std::to_string(differing - 8) + " more"),
+      std::string::npos)
+      << ran.out;
+  EXPECT_EQ(ran.LastLine(), "DEVICE DIFFERS FROM THE IMAGE");
+
+  const std::string factory = home_.path() + "/factory.bin";
+  WriteBytes(factory, BytesOf(virtual_converter::kDemoFactoryImage));
+  ran = RunInProcess({"verify", factory});
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_EQ(ran.out, "DEVICE MATCHES THE IMAGE\n");
+
+  ASSERT_EQ(RunInProcess({"program", "--no-backup"}).status, 0);
+  chip->ClearRequests();
+  ran = RunInProcess({"verify"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.out, "DEVICE MATCHES THE IMAGE\n");
+  for (const Request& r : Recorded(*chip)) {
+    EXPECT_EQ(r.kind, RequestKind::ReadWord);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+// Which converter a companion's command takes: the named one, or the first
+// that fits, and the default ones it passed over.
+#include "converter_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/virtual_bus_fixture.h"
+
+namespace {
+
+using lumovar::ChoiceScope;
+using lumovar::ChoiceStatus;
+
+std::string Path(const char* ids, const char* place) {
+  return std::string("\\\\?\\usb#") + ids + "#" + place +
+         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+}
+
+const std::string kMouse = Path("vid_046d&pid_c077", "1-1");
+const std::string kFirst = Path("vid_0403&pid_6001", "1-2");
+const std::string kDone = Path("vid_0403&pid_ec70", "1-3");
+const std::string kSecond = Path("vid_0403&pid_6001", "1-4");
+const std::string kThird = Path("vid_0403&pid_6001", "1-5");
+
+struct ChoiceCase {
+  const char* name;
+  std::vector<std::string> plugged;
+  std::string named;
+  ChoiceScope scope;
+  ChoiceStatus status;
+  std::string path;
+  std::vector<std::string> passed_over;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class ConverterChoiceTest : public VirtualBusTest,
+                            public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ConverterChoiceTest, TakesTheOneAskedFor) {
+  const ChoiceCase& c = GetParam();
+  for (const std::string& path : c.plugged) bus_.Plug(path);
+  const lumovar::ConverterChoice choice =
+      lumovar::ChooseConverter(c.named, c.scope);
+  EXPECT_EQ(choice.status, c.status);
+  EXPECT_EQ(choice.path, c.path);
+  EXPECT_EQ(choice.passed_over, c.passed_over);
+  if (c.status == ChoiceStatus::Chosen) {
+    EXPECT_EQ(choice.release, std::optional<std::uint16_t>(0x0400));
+  }
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(c));
+  return text;
+}
+
+const std::vector<std::string> kBench = {kMouse, kFirst, kDone, kSecond,
+                                         kThird};
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ConverterChoiceTest,
+    ::testing::Values(ChoiceCase{"FirstDefaultPassesOverTheOthers",
+                                 kBench,
+                                 "",
+                                 ChoiceScope::DefaultIdentity,
+                                 ChoiceStatus::Chosen,
+                                 kFirst,
+                                 {kSecond, kThird}},
+                      ChoiceCase{"NamedSecondOfThree",
+                                 kBench,
+                                 kSecond,
+                                 ChoiceScope::DefaultIdentity,
+                                 ChoiceStatus::Chosen,
+                                 kSecond,
+                                 {}},
+                      ChoiceCase{"NamedThirdOfThree",
+                                 kBench,
+                                 kThird,
+                                 ChoiceScope::DefaultIdentity,
+                                 ChoiceStatus::Chosen,
+                                 kThird,
+                                 {}},
+                      ChoiceCase{"NamedInOtherCase",
+                                 kBench,
+                                 Upper(kSecond),
+                                 ChoiceScope::DefaultIdentity,
+                                 ChoiceStatus::Chosen,
+                                 kSecond,
+                                 {}},
+                      ChoiceCase{"NamedReprogrammedOne",
+                                 kBench,
+                                 kDone,
+                                 ChoiceScope::DefaultIdentity,
+                                 ChoiceStatus::Chosen,
+                                 kDone,
+                                 {}},
+                      ChoiceCase{"NamedButAbsent",
+                                 {kFirst},
+                                 kSecond,
+                                 ChoiceScope::DefaultIdentity,
+                                 ChoiceStatus::NotPresent,
+                                 kSecond,
+                                 {}},
+                      ChoiceCase{"NamedAPrefixOfAPath",
+                                 {kFirst},
+                                 kFirst.substr(0, kFirst.size() - 1),
+                                 ChoiceScope::DefaultIdentity,
+                                 ChoiceStatus::NotPresent,
+                                 kFirst.substr(0, kFirst.size() - 1),
+                                 {}},
+                      ChoiceCase{"NamedNoConverter",
+                                 kBench,
+                                 kMouse,
+                                 ChoiceScope::DefaultOrReprogrammed,
+                                 ChoiceStatus::NotChipVendor,
+                                 kMouse,
+                                 {}},
+                      ChoiceCase{"OnlyAReprogrammedOneForAWrite",
+                                 {kMouse, kDone},
+                                 "",
+                                 ChoiceScope::DefaultIdentity,
+                                 ChoiceStatus::NoConverter,
+                                 "",
+                                 {}},
+                      ChoiceCase{"OnlyAReprogrammedOneForARead",
+                                 {kMouse, kDone},
+                                 "",
+                                 ChoiceScope::DefaultOrReprogrammed,
+                                 ChoiceStatus::Chosen,
+                                 kDone,
+                                 {}},
+                      ChoiceCase{"DefaultBeforeReprogrammedForARead",
+                                 {kDone, kSecond},
+                                 "",
+                                 ChoiceScope::DefaultOrReprogrammed,
+                                 ChoiceStatus::Chosen,
+                                 kSecond,
+                                 {}},
+                      ChoiceCase{"Nothing",
+                                 {kMouse},
+                                 "",
+                                 ChoiceScope::DefaultOrReprogrammed,
+                                 ChoiceStatus::NoConverter,
+                                 "",
+                                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

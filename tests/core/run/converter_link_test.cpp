@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// A converter held open for the companion: read, compared and written, on
+// each kind of chip, and what a rejected request makes of each.
+#include "converter_link.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chip_profile.h"
+#include "support/reprogram_run.h"
+#include "support/virtual_bus_fixture.h"
+
+namespace {
+
+using lumovar::ConverterLink;
+using lumovar::Outcome;
+using lumovar::RunReport;
+using reprogram_run::FactoryWords;
+using reprogram_run::Request;
+using virtual_converter::ChipProfile;
+using virtual_converter::RequestKind;
+
+constexpr char kPath[] =
+    "\\\\?\\usb#vid_0403&pid_6001#1-2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+
+EepromImage ImageOf(const virtual_converter::Eeprom& words) {
+  EepromImage image;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    image[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
+    image[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+  }
+  return image;
+}
+
+std::vector<Request> Reads(std::uint16_t count) {
+  std::vector<Request> reads;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    reads.push_back({RequestKind::ReadWord, i, 0});
+  }
+  return reads;
+}
+
+struct ChipCase {
+  ChipProfile profile;
+  bool chip_id;  // whether words 0x43/0x44 answer
+};
+
+class ConverterLinkChipTest : public VirtualBusTest,
+                              public ::testing::WithParamInterface<ChipCase> {};
+
+// Every chip gives its 64 words to a read and nothing is written; only an
+// FT232R answers for its factory words.
+TEST_P(ConverterLinkChipTest, ReadsEveryWordAndWritesNothing) {
+  const auto chip = bus_.Plug(kPath, GetParam().profile);
+  chip->SetContents(FactoryWords());
+  ConverterLink link(kPath);
+  ASSERT_TRUE(link.Opened());
+
+  EepromImage image;
+  const RunReport report = link.Read(image);
+  EXPECT_EQ(report.outcome, Outcome::Read);
+  EXPECT_EQ(image, ImageOf(FactoryWords()));
+  std::uint32_t id = 0;
+  EXPECT_EQ(link.ReadChipId(id), GetParam().chip_id);
+  if (GetParam().chip_id) {
+    EXPECT_EQ(id, 0x9A3751C2u);
+  }
+
+  std::vector<Request> expected = Reads(64);
+  expected.push_back({RequestKind::ReadWord, 0x43, 0});
+  if (GetParam().chip_id) expected.push_back({RequestKind::ReadWord, 0x44, 0});
+  EXPECT_EQ(reprogram_run::Recorded(*chip), expected);
+  EXPECT_EQ(chip->Contents(), FactoryWords());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chips, ConverterLinkChipTest,
+    ::testing::Values(ChipCase{ChipProfile::FT232AM, false},
+                      ChipCase{ChipProfile::FT232BM, false},
+                      ChipCase{ChipProfile::FT232R, true}),
+    [](const auto& info) {
+      return std::string(virtual_converter::TraitsOf(info.param.profile).name);
+    });
+
+using ConverterLinkTest = VirtualBusTest;
+
+TEST_F(ConverterLinkTest, ARejectedReadFailsAndIsNeverTakenForAWord) {
+  const auto chip = bus_.Plug(kPath);
+  chip->SetContents(FactoryWords());
+  chip->FailRequest(RequestKind::ReadWord, 6);
+  ConverterLink link(kPath);
+  EepromImage image;
+  const RunReport report = link.Read(image);
+  EXPECT_EQ(report.outcome, Outcome::ReadFailed);
+  EXPECT_EQ(report.rejected, 1u);
+  EXPECT_EQ(report.first_rejected_word, 5u);
+  EXPECT_EQ(report.platform_error, static_cast<DWORD>(ERROR_GEN_FAILURE));
+  EXPECT_EQ(image[10], 0xFF);
+  EXPECT_EQ(image[11], 0xFF);
+}
+
+TEST_F(ConverterLinkTest, ComparesWordByWord) {
+  const auto chip = bus_.Plug(kPath);
+  chip->SetContents(FactoryWords());
+  ConverterLink link(kPath);
+  EepromImage read;
+  EXPECT_EQ(link.Compare(ImageOf(FactoryWords()), read).outcome,
+            Outcome::Matches);
+
+  virtual_converter::Eeprom other = FactoryWords();
+  other[2] = 0xEC70;
+  other[63] = 0x1234;
+  const RunReport report = link.Compare(ImageOf(other), read);
+  EXPECT_EQ(report.outcome, Outcome::Differs);
+  EXPECT_EQ(report.differences, (std::vector<lumovar::WordDifference>{
+                                    {2, 0xEC70, FactoryWords()[2]},
+                                    {63, 0x1234, FactoryWords()[63]}}));
+  EXPECT_EQ(read, ImageOf(FactoryWords()));
+
+  chip->FailRequest(RequestKind::ReadWord, 2 * 64 + 1);  // the third's first
+  EXPECT_EQ(link.Compare(ImageOf(FactoryWords()), read).outcome,
+            Outcome::ReadFailed);
+}
+
+// A write is a run's erase, writes and read-back, with a run's outcomes.
+TEST_F(ConverterLinkTest, WritesAnyImageAsARunDoes) {
+  const auto chip = bus_.Plug(kPath);
+  chip->SetContents(FactoryWords());
+  virtual_converter::Eeprom wanted = reprogram_run::ExpectedWords();
+  wanted[9] = 0xBEEF;
+  ConverterLink link(kPath);
+  EXPECT_EQ(link.Write(ImageOf(wanted)).outcome, Outcome::Reprogrammed);
+  EXPECT_EQ(chip->Contents(), wanted);
+
+  chip->ReadBackAs(9, 0x0000);
+  const RunReport report = link.Write(ImageOf(wanted));
+  EXPECT_EQ(report.outcome, Outcome::VerifyFailed);
+  EXPECT_EQ(report.differences,
+            (std::vector<lumovar::WordDifference>{{9, 0xBEEF, 0x0000}}));
+}
+
+TEST_F(ConverterLinkTest, AHeldConverterIsNotOpened) {
+  bus_.Plug(kPath);
+  bus_.HoldOpen(kPath);
+  ConverterLink link(kPath);
+  EXPECT_FALSE(link.Opened());
+  EXPECT_EQ(link.Opening().outcome, Outcome::NotOpened);
+  EXPECT_EQ(link.Opening().platform_error,
+            static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+}
+
+}  // namespace
