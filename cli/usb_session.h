@@ -5,6 +5,7 @@
 // platform's build provides OpenUsbSession.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "commands.h"
@@ -21,6 +22,15 @@ class UsbSession {
   // The line that tells how to get permission to open a converter, or null
   // where the platform has no such advice to give.
   virtual const char* PermissionHint() const = 0;
+
+  // Blocks until a converter may have been plugged in or unplugged (true;
+  // sometimes for nothing) or `timeout` has passed (false), so that watching
+  // for converters need not list the devices over and over. A change made
+  // since the previous wait returned, or since the session's first list, is
+  // not lost: it makes the next wait return true at once. Where the platform
+  // tells of no changes this just sleeps out the timeout and returns false,
+  // and the caller lists the devices each time it returns.
+  virtual bool WaitForPlugChange(std::chrono::milliseconds timeout) const = 0;
 };
 
 // Null when this build cannot do what was asked (simulate).

@@ -3,6 +3,7 @@
 // host is installed: libusb for real converters, or a virtual bus. Both, and
 // the stand-in's driver, write the request log when asked.
 #include "demo_converter.h"
+#include "plug_events.h"
 #include "request_log.h"
 #include "system_host.h"
 #include "usb_host.h"
@@ -15,10 +16,13 @@ class RealUsb : public UsbSession {
  public:
   EepromReader SimulatedEeprom() const override { return {}; }
   const char* PermissionHint() const override { return kPermissionHint; }
+  bool WaitForPlugChange(std::chrono::milliseconds timeout) const override {
+    return host_->WaitForPlugChange(timeout);
+  }
 
  private:
   // Declared before the installation.
-  std::unique_ptr<usbhost::UsbHost> host_ = usbhost::MakeSystemHost();
+  std::unique_ptr<usbhost::WatchableHost> host_ = usbhost::MakeSystemHost();
   usbhost::ScopedHost installed_{*host_};
 };
 
@@ -28,6 +32,9 @@ class SimulatedUsb : public UsbSession {
     return [chip = demo_->chip] { return chip->Contents(); };
   }
   const char* PermissionHint() const override { return nullptr; }
+  bool WaitForPlugChange(std::chrono::milliseconds timeout) const override {
+    return demo_->bus.WaitForPlugChange(timeout);
+  }
 
  private:
   std::unique_ptr<virtual_converter::DemoConverter> demo_ =
@@ -43,6 +50,9 @@ class VerboseUsb : public UsbSession {
     return usb_->SimulatedEeprom();
   }
   const char* PermissionHint() const override { return usb_->PermissionHint(); }
+  bool WaitForPlugChange(std::chrono::milliseconds timeout) const override {
+    return usb_->WaitForPlugChange(timeout);
+  }
 
  private:
   usbhost::ScopedRequestLog log_{usbhost::StderrRequestLog()};
