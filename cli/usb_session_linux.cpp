@@ -2,9 +2,8 @@
 // On Linux the core's platform is our stand-in, which reaches whichever USB
 // host is installed: libusb for real converters, or a virtual bus. Both, and
 // the stand-in's driver, write the request log when asked.
-#include <thread>
-
 #include "demo_converter.h"
+#include "plug_events.h"
 #include "request_log.h"
 #include "system_host.h"
 #include "usb_host.h"
@@ -18,13 +17,12 @@ class RealUsb : public UsbSession {
   EepromReader SimulatedEeprom() const override { return {}; }
   const char* PermissionHint() const override { return kPermissionHint; }
   bool WaitForPlugChange(std::chrono::milliseconds timeout) const override {
-    std::this_thread::sleep_for(timeout);
-    return false;
+    return host_->WaitForPlugChange(timeout);
   }
 
  private:
   // Declared before the installation.
-  std::unique_ptr<usbhost::UsbHost> host_ = usbhost::MakeSystemHost();
+  std::unique_ptr<usbhost::WatchableHost> host_ = usbhost::MakeSystemHost();
   usbhost::ScopedHost installed_{*host_};
 };
 
@@ -35,8 +33,7 @@ class SimulatedUsb : public UsbSession {
   }
   const char* PermissionHint() const override { return nullptr; }
   bool WaitForPlugChange(std::chrono::milliseconds timeout) const override {
-    std::this_thread::sleep_for(timeout);
-    return false;
+    return demo_->bus.WaitForPlugChange(timeout);
   }
 
  private:

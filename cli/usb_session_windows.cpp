@@ -16,6 +16,9 @@ class RealUsb : public UsbSession {
   // A refused open there means another program holds the port; the outcome
   // line says all there is to say.
   const char* PermissionHint() const override { return nullptr; }
+  // The core's platform calls walk the device interfaces and tell of no
+  // plugging, so there is nothing to wait on: the caller walks them again
+  // after each wait.
   bool WaitForPlugChange(std::chrono::milliseconds timeout) const override {
     std::this_thread::sleep_for(timeout);
     return false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The host conformance suite over LibusbHost, on converters that umockdev
-// and our usbfs node handler emulate.
+// and our usbfs node handler emulate. The bed's uevents reach libusb's udev
+// monitor through umockdev's preload library, so its hot-plug events, and
+// with them the waits for plugging, are tested here as well.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@ class LibusbHostBed : public HostBed, private EmulatedConverters {
   LibusbHostBed() { Plug({emulated_usb::RootHub(1)}); }
 
   usbhost::UsbHost& Host() override { return host_; }
+  usbhost::PlugEvents& Events() override { return host_; }
 
   PluggedConverter PlugConverter(std::uint16_t vendor, std::uint16_t product,
                                  std::uint16_t release) override {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// What every UsbHost must do, as usb_host.h states it: the conformance
-// suite (host_conformance_test.cpp), written once and run over each host by
-// a small adapter that instantiates it with a bed of its own.
+// What every UsbHost must do, as usb_host.h states it, and how it is waited
+// on for plugging, as plug_events.h states it: the conformance suite
+// (host_conformance_test.cpp, plug_events_conformance_test.cpp), written
+// once and run over each host by a small adapter that instantiates it with
+// a bed of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "emulated_ft_chip.h"
+#include "plug_events.h"
 #include "usb_host.h"
 
 namespace host_conformance {
@@ -29,6 +32,11 @@ class HostBed {
   virtual ~HostBed() = default;
 
   virtual usbhost::UsbHost& Host() = 0;
+  // The same host, waited on for plugging.
+  virtual usbhost::PlugEvents& Events() = 0;
+
+  // Plugging and unplugging may be done on another thread than the one
+  // using the host (one call at a time), as while the host is waited on.
 
   // Plugs in a converter with these IDs and this release (bcdDevice),
   // after the devices present.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,37 @@ usbhost::OpenResult OpenNode(libusb_context* context, const std::string& node) {
   return {Status::Ok, std::make_unique<Connection>(fd, handle)};
 }
 
+// Called from libusb's event handling, in whichever thread handles events
+// (a waiter, or a transfer's own wait); the next wait takes the note.
+int LIBUSB_CALL NotePlugChange(libusb_context*, libusb_device*,
+                               libusb_hotplug_event, void* changed) {
+  static_cast<std::atomic<bool>*>(changed)->store(true);
+  return 0;  // stays registered
+}
+
+// Whether libusb now reports every device that comes or goes, by setting
+// `changed`. libusb_exit drops the callback with the context.
+bool ListenForPlugging(libusb_context* context, std::atomic<bool>* changed) {
+  return libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) &&
+         libusb_hotplug_register_callback(
+             context,
+             LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
+                 LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT,
+             LIBUSB_HOTPLUG_NO_FLAGS, LIBUSB_HOTPLUG_MATCH_ANY,
+             LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, NotePlugChange,
+             changed, nullptr) == LIBUSB_SUCCESS;
+}
+
+// Handles libusb's events (hot-plug ones among them) for at most `left`;
+// false when libusb cannot.
+bool HandleEventsFor(libusb_context* context, std::chrono::microseconds left) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  timeval time_left{static_cast<time_t>(seconds.count()),
+                    static_cast<suseconds_t>((left - seconds).count())};
+  return libusb_handle_events_timeout_completed(context, &time_left, nullptr) ==
+         LIBUSB_SUCCESS;
+}
+
 }  // namespace
 
 LibusbHost::~LibusbHost() {
@@ -149,8 +181,12 @@ LibusbHost::~LibusbHost() {
 
 libusb_context* LibusbHost::Context() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!context_ && libusb_init(&context_) != LIBUSB_SUCCESS) {
-    context_ = nullptr;
+  if (!context_) {
+    if (libusb_init(&context_) != LIBUSB_SUCCESS) {
+      context_ = nullptr;
+    } else {
+      hears_plugging_ = ListenForPlugging(context_, &plug_changed_);
+    }
   }
   return context_;
 }
@@ -178,6 +214,30 @@ usbhost::OpenResult LibusbHost::Open(const std::string& path) {
       [&](const PresentDevice& device) { return device.path == path; });
   if (found == present->end()) return {Status::NotFound, nullptr};
   return OpenNode(context, DeviceNodePath(found->bus, found->address));
+}
+
+bool LibusbHost::WaitForPlugChange(std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + timeout;
+  libusb_context* context = Context();
+  // Written only while the context starts, which Context() has seen done.
+  if (!context || !hears_plugging_) {
+    std::this_thread::sleep_until(deadline);
+    return false;
+  }
+  // A zero timeout still takes in what has already happened.
+  auto left = std::chrono::duration_cast<std::chrono::microseconds>(timeout);
+  while (!plug_changed_.exchange(false)) {
+    if (left.count() < 0) return false;
+    if (!HandleEventsFor(context, left)) {
+      // Not spinning on a failure: the rest of the time is waited out.
+      std::this_thread::sleep_until(deadline);
+      return plug_changed_.exchange(false);
+    }
+    left = std::chrono::duration_cast<std::chrono::microseconds>(deadline -
+                                                                 Clock::now());
+  }
+  return true;
 }
 
 }  // namespace libusb_host

@@ -8,20 +8,27 @@
 // is detached: vendor requests on endpoint 0 need neither, so the serial
 // port keeps working for whatever else uses it.
 //
+// It learns of plugging from libusb's hot-plug events (the udev monitor on
+// Linux) once it has started: WaitForPlugChange handles libusb's events
+// until one comes.
+//
 // Nothing here prints (libusb itself stays silent unless LIBUSB_DEBUG asks
 // for its log) and nothing throws across the interface.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 
+#include "plug_events.h"
 #include "usb_host.h"
 
 struct libusb_context;
 
 namespace libusb_host {
 
-class LibusbHost : public usbhost::UsbHost {
+class LibusbHost : public usbhost::WatchableHost {
  public:
   LibusbHost() = default;
   ~LibusbHost() override;
@@ -37,14 +44,23 @@ class LibusbHost : public usbhost::UsbHost {
   // another opener holds it.
   usbhost::OpenResult Open(const std::string& path) override;
 
+  // Where libusb has no hot-plug events (or cannot start), waits out the
+  // timeout and returns false.
+  bool WaitForPlugChange(std::chrono::milliseconds timeout) override;
+
  private:
   // The one libusb context of this host, started on first use so that a
   // program that never asks for devices never starts libusb; null when it
-  // cannot start (tried again on the next call).
+  // cannot start (tried again on the next call). Starting it registers the
+  // hot-plug callback, so that changes from then on are not lost.
   libusb_context* Context();
 
   std::mutex mutex_;
   libusb_context* context_ = nullptr;
+  // Set with the context: whether libusb will report plugging.
+  bool hears_plugging_ = false;
+  // Set by the hot-plug callback, taken by the next wait.
+  std::atomic<bool> plug_changed_{false};
 };
 
 }  // namespace libusb_host

@@ -5,7 +5,7 @@
 
 namespace usbhost {
 
-std::unique_ptr<UsbHost> MakeSystemHost() {
+std::unique_ptr<WatchableHost> MakeSystemHost() {
   return std::make_unique<libusb_host::LibusbHost>();
 }
 

@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "usb_host.h"
+#include "plug_events.h"
 
 namespace usbhost {
 
 // A new host over the system's USB stack (LibusbHost on Linux), not yet
-// installed.
-std::unique_ptr<UsbHost> MakeSystemHost();
+// installed; the companion's watch also waits on it for converters to come.
+std::unique_ptr<WatchableHost> MakeSystemHost();
 
 }  // namespace usbhost

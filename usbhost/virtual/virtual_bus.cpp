@@ -2,6 +2,7 @@
 #include "virtual_bus.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -34,6 +35,9 @@ struct VirtualBus::State {
   std::vector<std::shared_ptr<Device>> devices;  // bus order
   std::chrono::microseconds latency{0};
   bool lists_fail = false;
+  // A device came or went since the last wait took the note.
+  bool plug_changed = false;
+  std::condition_variable plugging;
 
   std::shared_ptr<Device> Find(const std::string& path) const {
     const auto it = std::find_if(
@@ -50,10 +54,22 @@ struct VirtualBus::State {
     if ((*device).*counter == 0) Remove(device);
   }
 
+  void Add(const std::shared_ptr<Device>& device) {
+    devices.push_back(device);
+    NotePlugChange();
+  }
+
   void Remove(const std::shared_ptr<Device>& device) {
     device->plugged = false;
     devices.erase(std::remove(devices.begin(), devices.end(), device),
                   devices.end());
+    NotePlugChange();
+  }
+
+  // With the mutex held, as every change of `devices` is.
+  void NotePlugChange() {
+    plug_changed = true;
+    plugging.notify_all();
   }
 };
 
@@ -113,7 +129,7 @@ std::shared_ptr<EmulatedFtChip> VirtualBus::Plug(const std::string& path,
   device->path = path;
   device->chip = std::make_shared<EmulatedFtChip>(profile);
   std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->devices.push_back(device);
+  state_->Add(device);
   return device->chip;
 }
 
@@ -196,6 +212,14 @@ usbhost::OpenResult VirtualBus::Open(const std::string& path) {
   device->open = true;
   ++device->opens;
   return {usbhost::Status::Ok, std::make_unique<Connection>(state_, device)};
+}
+
+bool VirtualBus::WaitForPlugChange(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  const bool changed = state_->plugging.wait_for(
+      lock, timeout, [&] { return state_->plug_changed; });
+  state_->plug_changed = false;
+  return changed;
 }
 
 }  // namespace virtual_converter

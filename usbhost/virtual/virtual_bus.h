@@ -6,6 +6,10 @@
 // give them in the form usb_host.h describes, or another form on purpose.
 // Each device's release is its chip's DeviceRelease() at the time of the list.
 // With the request log on (request_log.h) each transfer is a "virtual:" line.
+//
+// Every member but the destructor may be called from any thread: a test can
+// plug and unplug while the program under test lists, talks or waits for a
+// change.
 #pragma once
 
 #include <chrono>
@@ -14,11 +18,12 @@
 #include <vector>
 
 #include "emulated_ft_chip.h"
+#include "plug_events.h"
 #include "usb_host.h"
 
 namespace virtual_converter {
 
-class VirtualBus : public usbhost::UsbHost {
+class VirtualBus : public usbhost::WatchableHost {
  public:
   VirtualBus();
   ~VirtualBus() override;
@@ -60,6 +65,11 @@ class VirtualBus : public usbhost::UsbHost {
 
   usbhost::DeviceList PresentDevices() override;
   usbhost::OpenResult Open(const std::string& path) override;
+
+  // Woken by every device that is plugged in or goes, whichever way it goes
+  // (Unplug, UnplugAfter, VanishAfterLists), and by nothing else; the first
+  // wait also by those plugged in since the bus was made.
+  bool WaitForPlugChange(std::chrono::milliseconds timeout) override;
 
   struct State;
 

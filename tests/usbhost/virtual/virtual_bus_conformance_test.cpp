@@ -18,6 +18,7 @@ using host_conformance::PluggedConverter;
 class VirtualBusBed : public HostBed {
  public:
   usbhost::UsbHost& Host() override { return bus_; }
+  usbhost::PlugEvents& Events() override { return bus_; }
 
   PluggedConverter PlugConverter(std::uint16_t vendor, std::uint16_t product,
                                  std::uint16_t release) override {

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -217,6 +219,82 @@ TEST(VirtualBus, LatencyDelaysEveryTransfer) {
   }
   EXPECT_EQ(chip->Contents()[3], 0x1234);
 }
+
+// What a wait for plugging is woken by: a device that goes on its own goes
+// as surely as an unplugged one; what plugs nothing wakes nothing.
+struct WakeCase {
+  std::string name;
+  std::function<void(VirtualBus&)> event;  // on a bus with kPath plugged in
+  bool wakes;
+};
+
+void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<WakeCase> WakeCases() {
+  return {
+      {"Plug", [](VirtualBus& bus) { bus.Plug("another"); }, true},
+      {"Unplug", [](VirtualBus& bus) { bus.Unplug(kPath); }, true},
+      {"UnplugAfterItsLastAnswer",
+       [](VirtualBus& bus) {
+         bus.UnplugAfter(kPath, 1);
+         auto connection = OpenOk(bus, kPath);
+         ASSERT_NE(connection, nullptr);
+         EXPECT_EQ(ReadWord(*connection, 0).status, Status::Ok);
+       },
+       true},
+      {"UnplugAfterNoMoreAnswers",
+       [](VirtualBus& bus) { bus.UnplugAfter(kPath, 0); }, true},
+      {"VanishAfterItsLastList",
+       [](VirtualBus& bus) {
+         bus.VanishAfterLists(kPath, 1);
+         EXPECT_EQ(Present(bus), Paths{kPath});
+       },
+       true},
+      {"UnplugOfAPathNotThere",
+       [](VirtualBus& bus) { bus.Unplug("not-there"); }, false},
+      {"OpenTalkAndClose",
+       [](VirtualBus& bus) {
+         auto connection = OpenOk(bus, kPath);
+         ASSERT_NE(connection, nullptr);
+         EXPECT_EQ(WriteWord(*connection, 1, 2).status, Status::Ok);
+       },
+       false},
+      {"HeldByAnotherProgram", [](VirtualBus& bus) { bus.HoldOpen(kPath); },
+       false},
+      {"ListsThatFail",
+       [](VirtualBus& bus) {
+         bus.FailDeviceLists();
+         EXPECT_EQ(bus.PresentDevices().status, Status::IoError);
+       },
+       false},
+      {"CountdownsStillRunning",
+       [](VirtualBus& bus) {
+         bus.UnplugAfter(kPath, 2);
+         bus.VanishAfterLists(kPath, 2);
+         EXPECT_EQ(Present(bus), Paths{kPath});
+       },
+       false},
+  };
+}
+
+class WakeTest : public ::testing::TestWithParam<WakeCase> {};
+
+// The note is taken at once (a zero timeout): whether it was made does not
+// depend on when the wait begins.
+TEST_P(WakeTest, WaitIsWokenByDevicesThatComeOrGoAndByNothingElse) {
+  using std::chrono::milliseconds;
+  VirtualBus bus;
+  bus.Plug(kPath);
+  ASSERT_TRUE(bus.WaitForPlugChange(milliseconds(0)));  // its plugging in
+  ASSERT_FALSE(bus.WaitForPlugChange(milliseconds(0)));
+
+  GetParam().event(bus);
+  EXPECT_EQ(bus.WaitForPlugChange(milliseconds(0)), GetParam().wakes);
+  EXPECT_FALSE(bus.WaitForPlugChange(milliseconds(0)));  // taken once
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, WakeTest, ::testing::ValuesIn(WakeCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(VirtualBus, ConnectionThatOutlivesTheBusIsDisconnected) {
   auto bus = std::make_unique<VirtualBus>();
