@@ -16,14 +16,22 @@
 
 #include "real_usb_path_fixture.h"
 #include "support/process_run.h"
+#include "support/temp_directory.h"
 
 namespace {
 
 using emulated_usb::Converter;
 using emulated_usb::UsbDevice;
 
+// Backups go to a folder of the test's own, never the user's.
+const TempDirectory& DataHome() {
+  static const TempDirectory home;
+  return home;
+}
+
 ProcessRun RunCompanion(const std::string& arguments) {
-  return RunCommand(std::string(LUMOVAR710_BINARY) + " " + arguments);
+  return RunCommand("XDG_DATA_HOME='" + DataHome().Path() + "' " +
+                    LUMOVAR710_BINARY + " " + arguments);
 }
 
 bool MentionsPermission(const std::vector<std::string>& lines) {
@@ -43,13 +51,41 @@ class CompanionOverUsbfsTest : public RealUsbPathTest {
 };
 
 TEST_F(CompanionOverUsbfsTest, ProgramReprogramsTheConverter) {
-  const ProcessRun run = RunCompanion("program");
+  const ProcessRun run = RunCompanion("program --no-backup");
 
   ASSERT_FALSE(run.lines.empty());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.lines.back(), reprogram_run::kReprogrammedText);
   EXPECT_EQ(reprogram_run::Recorded(Chip(kConverter)),
             reprogram_run::SeenByChip(reprogram_run::RunRequests()));
+  EXPECT_EQ(Chip(kConverter).Contents(), reprogram_run::ExpectedWords());
+}
+
+// With its backup: the old words read and saved before the erase, the file
+// holding exactly what the chip held.
+TEST_F(CompanionOverUsbfsTest, ProgramKeepsTheOldImageFirst) {
+  const ProcessRun run = RunCompanion("program");
+
+  ASSERT_GE(run.lines.size(), 3u) << run.out;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.lines.back(), reprogram_run::kReprogrammedText);
+  const std::string lead = "lumovar710: backup of the old image: ";
+  ASSERT_EQ(run.lines[0].rfind(lead, 0), 0u) << run.out;
+  const std::string backup = ReadWholeFile(run.lines[0].substr(lead.size()));
+  const virtual_converter::Eeprom factory = reprogram_run::FactoryWords();
+  ASSERT_EQ(backup.size(), 128u);
+  for (std::size_t i = 0; i < factory.size(); ++i) {
+    EXPECT_EQ(static_cast<std::uint8_t>(backup[2 * i]), factory[i] & 0xFF);
+    EXPECT_EQ(static_cast<std::uint8_t>(backup[2 * i + 1]), factory[i] >> 8);
+  }
+  std::vector<reprogram_run::Request> expected;
+  for (std::uint16_t i = 0; i < 64; ++i) {
+    expected.push_back({virtual_converter::RequestKind::ReadWord, i, 0});
+  }
+  const auto run_requests =
+      reprogram_run::SeenByChip(reprogram_run::RunRequests());
+  expected.insert(expected.end(), run_requests.begin(), run_requests.end());
+  EXPECT_EQ(reprogram_run::Recorded(Chip(kConverter)), expected);
   EXPECT_EQ(Chip(kConverter).Contents(), reprogram_run::ExpectedWords());
 }
 

@@ -98,7 +98,9 @@ TEST_P(UnprivilegedTest, RunSaysWhyItCouldNotOpenTheConverter) {
 }
 
 TEST_P(UnprivilegedTest, CompanionHintsAtThePermissionAboveTheOutcome) {
-  const ProcessRun run = RunCompanion("program");
+  // The unprivileged user has no home to keep a backup in; the run itself
+  // is what this is about.
+  const ProcessRun run = RunCompanion("program --no-backup");
 
   std::ostringstream printed;
   for (const std::string& line : run.lines) printed << line << '\n';
