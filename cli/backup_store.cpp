@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <filesystem>
 
 #include "bus_place.h"
@@ -11,6 +10,7 @@
 #include "durable_file.h"
 #include "file_system.h"
 #include "image_report.h"
+#include "local_time.h"
 
 namespace cli {
 namespace {
@@ -32,19 +32,6 @@ std::string Label(const EepromImage& image, const std::string& device_path) {
   return FitsAFileName(place) ? place : "converter";
 }
 
-std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
 }  // namespace
 
 std::optional<BackupStore> BackupStore::Open(std::string& problem) {
@@ -61,7 +48,8 @@ std::optional<BackupStore> BackupStore::Open(std::string& problem) {
 std::string BackupStore::Save(const EepromImage& image,
                               const std::string& device_path,
                               std::string& problem) const {
-  const std::string stem = Now() + "-" + Label(image, device_path);
+  const std::string stem =
+      LocalTimeNow("%Y%m%d-%H%M%S") + "-" + Label(image, device_path);
   // Two converters with the same serial in the same second keep both.
   std::string path = platform::JoinPath(directory_, stem + ".bin");
   for (int n = 2; std::filesystem::exists(path); ++n) {

@@ -2,7 +2,6 @@
 #include "production_line.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "backed_up_write.h"
 #include "bus_place.h"
@@ -11,24 +10,12 @@
 #include "converter_choice.h"
 #include "ft_e2_data.h"
 #include "image_report.h"
+#include "local_time.h"
 #include "lumovar_image.h"
 #include "run_cause.h"
 
 namespace cli {
 namespace {
-
-std::string LocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
 
 std::string ChipIdText(const std::optional<std::uint32_t>& id) {
   if (!id) return {};
@@ -109,7 +96,7 @@ LineConverter ProductionLine::ProgramOne(const std::string& path,
                                          bool chip_id,
                                          const char* permission_hint) {
   LineConverter c;
-  c.time = LocalTime();
+  c.time = LocalTimeNow("%Y-%m-%d %H:%M:%S");
   c.place = BusPlace(path);
   c.chip_kind = chip_kind;
   WritePlan plan;

@@ -20,6 +20,7 @@
 #include "support/companion_in_process.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
+#include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 
 namespace {
@@ -35,15 +36,10 @@ using virtual_converter::ChipProfile;
 using virtual_converter::Eeprom;
 using virtual_converter::RequestKind;
 
-std::string Path(const char* ids, const char* place) {
-  return std::string("\\\\?\\usb#") + ids + "#" + place +
-         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-}
-
-const std::string kFirst = Path("vid_0403&pid_6001", "1-2");
-const std::string kSecond = Path("vid_0403&pid_6001", "1-4");
-const std::string kThird = Path("vid_0403&pid_6001", "1-5");
-const std::string kMouse = Path("vid_046d&pid_c077", "1-1");
+const std::string kFirst = UsbDevicePath("vid_0403&pid_6001", "1-2");
+const std::string kSecond = UsbDevicePath("vid_0403&pid_6001", "1-4");
+const std::string kThird = UsbDevicePath("vid_0403&pid_6001", "1-5");
+const std::string kMouse = UsbDevicePath("vid_046d&pid_c077", "1-1");
 
 std::vector<std::uint8_t> BytesOf(const Eeprom& words) {
   std::vector<std::uint8_t> bytes;

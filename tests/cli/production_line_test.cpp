@@ -21,6 +21,7 @@
 #include "lumovar_image.h"
 #include "support/companion_in_process.h"
 #include "support/reprogram_run.h"
+#include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 
 namespace {
@@ -33,8 +34,7 @@ using virtual_converter::Eeprom;
 using virtual_converter::EmulatedFtChip;
 
 std::string Path(const char* place) {
-  return std::string("\\\\?\\usb#vid_0403&pid_6001#") + place +
-         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+  return UsbDevicePath("vid_0403&pid_6001", place);
 }
 
 // The serial number string a chip now holds, as the image decodes it.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 
 namespace {
@@ -15,16 +16,11 @@ namespace {
 using lumovar::ChoiceScope;
 using lumovar::ChoiceStatus;
 
-std::string Path(const char* ids, const char* place) {
-  return std::string("\\\\?\\usb#") + ids + "#" + place +
-         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-}
-
-const std::string kMouse = Path("vid_046d&pid_c077", "1-1");
-const std::string kFirst = Path("vid_0403&pid_6001", "1-2");
-const std::string kDone = Path("vid_0403&pid_ec70", "1-3");
-const std::string kSecond = Path("vid_0403&pid_6001", "1-4");
-const std::string kThird = Path("vid_0403&pid_6001", "1-5");
+const std::string kMouse = UsbDevicePath("vid_046d&pid_c077", "1-1");
+const std::string kFirst = UsbDevicePath("vid_0403&pid_6001", "1-2");
+const std::string kDone = UsbDevicePath("vid_0403&pid_ec70", "1-3");
+const std::string kSecond = UsbDevicePath("vid_0403&pid_6001", "1-4");
+const std::string kThird = UsbDevicePath("vid_0403&pid_6001", "1-5");
 
 struct ChoiceCase {
   const char* name;
