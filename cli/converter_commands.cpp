@@ -98,8 +98,9 @@ void ShowSimulated(const CommandRun& run) {
 std::optional<EepromImage> ImageToCompare(const CommandRun& run) {
   EepromImage image;
   if (run.command.file.empty()) {
-    if (!LaidOutImage(lumovar::kSerialNumber, image)) return std::nullopt;
-    return image;
+    if (LaidOutImage(lumovar::kSerialNumber, image)) return image;
+    BadInput(run, lumovar::kPrefixTooLong);
+    return std::nullopt;
   }
   ImageFile file = LoadImageFile(run.command.file);
   if (!file.problem.empty()) {
