@@ -25,7 +25,13 @@ BOOL WINAPI RequestStop(DWORD event) {
 
 bool OutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 
-void CatchStopRequests() { SetConsoleCtrlHandler(RequestStop, TRUE); }
+void CatchStopRequests() {
+  // A program started in a process group of its own (or by one that ignores
+  // Ctrl-C, as `start /b` does) inherits Ctrl-C ignored; the line must still
+  // end on it.
+  SetConsoleCtrlHandler(nullptr, FALSE);
+  SetConsoleCtrlHandler(RequestStop, TRUE);
+}
 
 bool StopRequested() { return stop_requested; }
 

@@ -167,8 +167,9 @@ std::string RunCause(const RunReport& report, const char* permission_hint) {
     case Outcome::ReadFailed:
       return RejectionCause(report);
     case Outcome::Differs:
-      return Words(report.differences.size()) + " differ from the image: " +
-             WordList(report.differences, "expected");
+      return Words(report.differences.size()) +
+             (report.differences.size() == 1 ? " differs" : " differ") +
+             " from the image: " + WordList(report.differences, "expected");
     case Outcome::PrefixTooLong:
     case Outcome::Reprogrammed:
     case Outcome::Read:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -414,6 +415,23 @@ TEST_F(ConverterCommandTest, VerifyComparesWithoutWriting) {
   for (const Request& r : Recorded(*chip)) {
     EXPECT_EQ(r.kind, RequestKind::ReadWord);
   }
+}
+
+TEST_F(ConverterCommandTest, VerifyCountsASingleDifferingWordInTheSingular) {
+  const auto chip = PlugFactory(kFirst);
+  auto words = ExpectedWords();
+  words[10] = 0x1234;
+  chip->SetContents(words);
+  char cause[128];
+  std::snprintf(cause, sizeof cause,
+                "lumovar710: 1 word differs from the image: word 10 expected "
+                "0x%04x read 0x1234",
+                ExpectedWords()[10]);
+
+  const Ran ran = RunInProcess({"verify"});
+
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out, std::string(cause) + "\nDEVICE DIFFERS FROM THE IMAGE\n");
 }
 
 }  // namespace

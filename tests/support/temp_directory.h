@@ -6,11 +6,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
+
+#include "support/whole_file.h"
 
 class TempDirectory {
  public:
@@ -34,15 +34,6 @@ class TempDirectory {
  private:
   std::string path_;
 };
-
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void WriteWholeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // Every file and folder below `dir`, by its path relative to it, with a
 // file's content ("<folder>" for a folder): a failure that should leave

@@ -8,50 +8,15 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "data_directory.h"
 #include "durable_file.h"
 #include "serial_counter.h"
+#include "windows/scratch_folder.h"
 
 namespace {
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    path_ = std::string(temp) + "lumovar710-test-" +
-            std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(path_.c_str(), nullptr);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const {
-    return path_ + "\\" + name;
-  }
-  // The names in the folder, one a line, sorted.
-  std::string Names() const {
-    std::string names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      names += entry.path().filename().string() + "\n";
-    }
-    return names;
-  }
-
- private:
-  std::string path_;
-};
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string Write(const std::string& path, const std::string& text) {
   return cli::WriteFileDurably(
@@ -66,7 +31,7 @@ TEST(WindowsDurableFileTest, ReplacesAnExistingFileWhole) {
 
   EXPECT_EQ(Write(target, "new"), "");
 
-  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(ReadWholeFile(target), "new");
   EXPECT_EQ(folder.Names(), "target.bin\n");
 }
 
@@ -154,7 +119,8 @@ TEST(WindowsSerialCounterTest, ARestartGoesOnWhereTheLastStopped) {
   _putenv_s("LOCALAPPDATA", saved.c_str());
 
   EXPECT_EQ(given, "QV000001QV000002QV000003QV000004");
-  EXPECT_EQ(Read(folder / "Local\\lumovar710\\serials\\QV.next"), "QV000005\n");
+  EXPECT_EQ(ReadWholeFile(folder / "Local\\lumovar710\\serials\\QV.next"),
+            "QV000005\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "converter_search.h"
 #include "ft_usb_view.h"
+#include "windows/bounded_wait.h"
 
 namespace emulated_converter {
 
@@ -11,13 +12,23 @@ bool ConverterFound() {
   return lumovar::FindDefaultConverter(view);
 }
 
+namespace {
+
+std::int32_t ListedInterfaces() {
+  return TFtUsbView(&GUID_DEVINTERFACE_USB_DEVICE).Count;
+}
+
+}  // namespace
+
 bool WaitUntilFound(bool found, DWORD timeout_ms) {
-  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
-  while (ConverterFound() != found) {
-    if (GetTickCount64() >= deadline) return false;
-    Sleep(20);
-  }
-  return true;
+  return PollUntil(timeout_ms, [found] { return ConverterFound() == found; });
+}
+
+bool WaitUntilPresent(bool converter, unsigned others, DWORD timeout_ms) {
+  const std::int32_t listed = static_cast<std::int32_t>(others) + converter;
+  return PollUntil(timeout_ms, [&] {
+    return ConverterFound() == converter && ListedInterfaces() == listed;
+  });
 }
 
 }  // namespace emulated_converter

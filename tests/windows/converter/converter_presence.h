@@ -13,4 +13,9 @@ bool ConverterFound();
 // Waits up to timeout_ms until ConverterFound() == found; whether it came.
 bool WaitUntilFound(bool found, DWORD timeout_ms);
 
+// Waits up to timeout_ms until the platform lists the converter (or not)
+// and `others` other USB devices: the bus reports them all at once, but the
+// platform takes them in one by one.
+bool WaitUntilPresent(bool converter, unsigned others, DWORD timeout_ms);
+
 }  // namespace emulated_converter

@@ -31,7 +31,8 @@ constexpr DWORD kPlugTimeoutMs = 5000;
 // Returns once the platform lists the converter as the bus now reports it.
 int Plugged(Control& control, bool converter, unsigned others) {
   return control.SetPresence(converter, others) &&
-                 emulated_converter::WaitUntilFound(converter, kPlugTimeoutMs)
+                 emulated_converter::WaitUntilPresent(converter, others,
+                                                      kPlugTimeoutMs)
              ? 0
              : 1;
 }

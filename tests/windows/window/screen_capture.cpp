@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "bounded_wait.h"
+#include "windows/bounded_wait.h"
 
 namespace window_probe {
 namespace {

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "bmp_file.h"
-#include "bounded_wait.h"
 #include "screen_capture.h"
 #include "window_lookup.h"
+#include "windows/bounded_wait.h"
 
 namespace window_probe {
 namespace {

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Polling with a deadline: the probe's waits for the program end in time
-// whatever the program does.
+// Polling with a deadline: the tests' waits for a program or the platform
+// end in time whatever the program does.
 #pragma once
 
 #include <windows.h>
-
-namespace window_probe {
 
 // Asks done() until it holds or timeout_ms have passed; whether it held.
 template <typename Condition>
@@ -18,5 +16,3 @@ bool PollUntil(DWORD timeout_ms, Condition done) {
     Sleep(kInterval);
   }
 }
-
-}  // namespace window_probe
