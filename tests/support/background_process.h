@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -28,22 +29,33 @@ class BackgroundProcess {
   // needs, only so that a program that hangs fails the test.
   static constexpr std::chrono::seconds kPatience{30};
 
-  // Starts `arguments` (the program first) with the test's environment.
+  // Starts `arguments` (the program first) with the test's environment and
+  // `settings` ("NAME=value") over it. The test's own environment is left
+  // alone: setenv() races with getenv() on the threads a test bed runs.
   BackgroundProcess(const std::vector<std::string>& arguments,
-                    std::string output)
+                    std::string output,
+                    const std::vector<std::string>& settings = {})
       : output_(std::move(output)) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string variable = *entry;
+      const std::string name = variable.substr(0, variable.find('=') + 1);
+      const bool overridden = std::any_of(settings.begin(), settings.end(),
+                                          [&](const std::string& setting) {
+                                            return setting.rfind(name, 0) == 0;
+                                          });
+      if (!overridden) environment.push_back(variable);
     }
-    argv.push_back(nullptr);
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    const std::vector<char*> argv = Pointers(arguments);
+    const std::vector<char*> envp = Pointers(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) !=
-        0) {
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(),
+                    envp.data()) != 0) {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -82,6 +94,16 @@ class BackgroundProcess {
   }
 
  private:
+  // What exec takes: the strings' own characters, then a null.
+  static std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& text : strings) {
+      pointers.push_back(const_cast<char*>(text.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+  }
+
   bool Running() {
     if (ended_ || pid_ <= 0) return false;
     if (waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;

@@ -20,7 +20,6 @@
 #include "support/background_process.h"
 #include "support/lumovar_expected_image.h"
 #include "support/reprogram_run.h"
-#include "support/scoped_variable.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -125,7 +124,8 @@ class WatchOverUsbfsTest : public ::testing::Test,
     std::vector<std::string> arguments = {LUMOVAR710_BINARY, "watch"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     auto watch = std::make_unique<BackgroundProcess>(
-        arguments, data_ / ("watch" + std::to_string(++started_) + ".out"));
+        arguments, data_ / ("watch" + std::to_string(++started_) + ".out"),
+        std::vector<std::string>{"XDG_DATA_HOME=" + data_.Path()});
     EXPECT_TRUE(watch->Started());
     return watch;
   }
@@ -166,8 +166,7 @@ class WatchOverUsbfsTest : public ::testing::Test,
     return data_ / "lumovar710/serials/QV.next";
   }
 
-  TempDirectory data_;
-  ScopedVariable data_home_{"XDG_DATA_HOME", data_.Path().c_str()};
+  TempDirectory data_;  // the line's XDG_DATA_HOME
   int started_ = 0;
 };
 
