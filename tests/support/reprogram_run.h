@@ -91,9 +91,9 @@ constexpr int kThroughErase = 1;
 constexpr int kThroughWrites = 1 + 64;
 constexpr int kWholeRun = 1 + 64 + 64;
 
-// The first `count` requests of a successful run.
-inline std::vector<Request> RunRequests(int count = kWholeRun) {
-  const Eeprom words = ExpectedWords();
+// The first `count` requests of a successful run that writes `words`.
+inline std::vector<Request> RunRequests(int count = kWholeRun,
+                                        const Eeprom& words = ExpectedWords()) {
   std::vector<Request> requests = {{RequestKind::Erase, 0, 0}};
   for (std::uint16_t i = 0; i < 64; ++i) {
     requests.push_back({RequestKind::WriteWord, i, words[i]});

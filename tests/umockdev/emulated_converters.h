@@ -4,6 +4,7 @@
 // put under LibusbHost.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,35 +17,38 @@
 
 class EmulatedConverters {
  public:
+  // What a test sets up on a converter's chip and node before the converter
+  // is on the bus.
+  using Prepare = std::function<void(virtual_converter::EmulatedFtChip&,
+                                     emulated_usb::UsbfsDevice&)>;
+
   // Puts the devices on the bus, described in this order. Every converter
-  // gets a chip of `profile` holding reprogram_run::FactoryWords(). With
-  // the default profile the chip takes the release the converter is
-  // described with, so that a test can describe any; with another, the
-  // converter is described with that chip's release.
+  // gets a chip of `profile` holding reprogram_run::FactoryWords(), then
+  // `prepare`. With the default profile the chip takes the release the
+  // converter is described with, so that a test can describe any; with
+  // another, the converter is described with that chip's release. Each node
+  // answers before the bus announces the devices, so that a watcher that
+  // opens a converter as soon as it hears of it finds it ready.
   void Plug(std::vector<emulated_usb::UsbDevice> devices,
             virtual_converter::ChipProfile profile =
-                virtual_converter::ChipProfile::FT232BM) {
-    std::vector<std::shared_ptr<virtual_converter::EmulatedFtChip>> chips;
+                virtual_converter::ChipProfile::FT232BM,
+            const Prepare& prepare = {}) {
     for (emulated_usb::UsbDevice& device : devices) {
       if (device.kind != emulated_usb::DeviceKind::SerialConverter) continue;
-      chips.push_back(
-          std::make_shared<virtual_converter::EmulatedFtChip>(profile));
-      chips.back()->SetContents(reprogram_run::FactoryWords());
+      auto chip = std::make_shared<virtual_converter::EmulatedFtChip>(profile);
+      chip->SetContents(reprogram_run::FactoryWords());
       if (profile == virtual_converter::ChipProfile::FT232BM) {
-        chips.back()->SetDeviceRelease(device.release);
+        chip->SetDeviceRelease(device.release);
       } else {
-        device.release = chips.back()->DeviceRelease();
+        device.release = chip->DeviceRelease();
       }
-    }
-    bed_.Add(devices);
-    auto chip = chips.begin();
-    for (const emulated_usb::UsbDevice& device : devices) {
-      if (device.kind != emulated_usb::DeviceKind::SerialConverter) continue;
       const std::string node = emulated_usb::NodePath(device);
       nodes_[node] =
-          std::make_unique<emulated_usb::UsbfsDevice>(bed_, device, *chip);
-      chips_[node] = std::move(*chip++);
+          std::make_unique<emulated_usb::UsbfsDevice>(bed_, device, chip);
+      chips_[node] = std::move(chip);
+      if (prepare) prepare(*chips_[node], *nodes_[node]);
     }
+    bed_.Add(devices);
   }
 
   virtual_converter::EmulatedFtChip& Chip(

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// A program left running in the background while a test works beside it, as
+// a user leaves the companion's production line running: its standard
+// output and error go to a file the test reads as it goes, and a signal
+// ends it.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/temp_directory.h"
+
+extern char** environ;
+
+class BackgroundProcess {
+ public:
+  // How long a wait for the program's output may last: far beyond what it
+  // needs, only so that a program that hangs fails the test.
+  static constexpr std::chrono::seconds kPatience{30};
+
+  // Starts `arguments` (the program first) with the test's environment and
+  // `settings` ("NAME=value") over it. The test's own environment is left
+  // alone: setenv() races with getenv() on the threads a test bed runs.
+  BackgroundProcess(const std::vector<std::string>& arguments,
+                    std::string output,
+                    const std::vector<std::string>& settings = {})
+      : output_(std::move(output)) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string variable = *entry;
+      const std::string name = variable.substr(0, variable.find('=') + 1);
+      const bool overridden = std::any_of(settings.begin(), settings.end(),
+                                          [&](const std::string& setting) {
+                                            return setting.rfind(name, 0) == 0;
+                                          });
+      if (!overridden) environment.push_back(variable);
+    }
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    const std::vector<char*> argv = Pointers(arguments);
+    const std::vector<char*> envp = Pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(),
+                    envp.data()) != 0) {
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  // A test that failed half way leaves nothing running.
+  ~BackgroundProcess() { Stop(SIGKILL); }
+
+  BackgroundProcess(const BackgroundProcess&) = delete;
+  BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  std::string Output() const { return ReadWholeFile(output_); }
+
+  // Polls the output until `done` holds of it; false if the program ended
+  // first or kPatience ran out.
+  bool WaitFor(const std::function<bool(const std::string&)>& done) {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (!done(Output())) {
+      if (!Running() || std::chrono::steady_clock::now() > give_up) {
+        return done(Output());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  // Sends `signal` unless the program has ended, and waits for its end; the
+  // wait status.
+  int Stop(int signal) {
+    if (Running()) {
+      kill(pid_, signal);
+      if (waitpid(pid_, &status_, 0) == pid_) ended_ = true;
+    }
+    return status_;
+  }
+
+ private:
+  // What exec takes: the strings' own characters, then a null.
+  static std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& text : strings) {
+      pointers.push_back(const_cast<char*>(text.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+  }
+
+  bool Running() {
+    if (ended_ || pid_ <= 0) return false;
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    return !ended_;
+  }
+
+  std::string output_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+};

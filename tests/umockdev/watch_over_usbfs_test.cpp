@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: MIT
+// The production line, `lumovar710 watch`, as a user runs it on the emulated
+// bus: a process of its own left running while converters are plugged in
+// and out, woken by the kernel's add and remove events through libusb's
+// hot-plug callbacks, and ended by Ctrl-C's signal, or killed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo_converter.h"
+#include "emulated_converters.h"
+#include "support/background_process.h"
+#include "support/lumovar_expected_image.h"
+#include "support/reprogram_run.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+using emulated_usb::Converter;
+using emulated_usb::UsbDevice;
+using emulated_usb::UsbfsDevice;
+using reprogram_run::Recorded;
+using reprogram_run::Request;
+using virtual_converter::ChipProfile;
+using virtual_converter::Eeprom;
+using virtual_converter::EmulatedFtChip;
+using virtual_converter::RequestKind;
+
+// "2026-12-16 16:40:12", which starts each converter's line and CSV row.
+constexpr std::size_t kTimeWidth = 19;
+
+// The line reads the old image whole before it writes.
+std::vector<Request> OldImageReads() {
+  std::vector<Request> reads;
+  for (std::uint16_t i = 0; i < virtual_converter::kEepromWords; ++i) {
+    reads.push_back({RequestKind::ReadWord, i, 0});
+  }
+  return reads;
+}
+
+// The image a run writes, with `serial` (as long as the default) in place
+// of the default serial number.
+Eeprom WordsWithSerial(const std::string& serial) {
+  Bytes image = ExpectedImage();
+  const Bytes from = DescriptorOf("QV000001");
+  const Bytes to = DescriptorOf(serial);
+  const auto at =
+      std::search(image.begin(), image.end(), from.begin(), from.end());
+  EXPECT_EQ(from.size(), to.size());
+  std::copy(to.begin(), to.end(), at);
+  const std::uint16_t checksum = ReferenceChecksum(image.data());
+  image[126] = static_cast<std::uint8_t>(checksum & 0xFF);
+  image[127] = static_cast<std::uint8_t>(checksum >> 8);
+  Eeprom words;
+  for (int i = 0; i < virtual_converter::kEepromWords; ++i) {
+    words[i] = WordAt(image.data(), i);
+  }
+  return words;
+}
+
+// All that a chip the line programmed once with `serial` sees.
+std::vector<Request> OneLineRun(const std::string& serial) {
+  std::vector<Request> requests = OldImageReads();
+  const std::vector<Request> run =
+      reprogram_run::SeenByChip(reprogram_run::RunRequests(
+          reprogram_run::kWholeRun, WordsWithSerial(serial)));
+  requests.insert(requests.end(), run.begin(), run.end());
+  return requests;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string LastLine(const std::string& text) {
+  const std::vector<std::string> lines = Lines(text);
+  return lines.empty() ? "" : lines.back();
+}
+
+// The line's report of each converter, in order, without its time.
+std::vector<std::string> ConverterLines(const std::string& output) {
+  std::vector<std::string> lines;
+  for (const std::string& line : Lines(output)) {
+    if (line.find(" -> ") != std::string::npos) {
+      lines.push_back(line.substr(kTimeWidth));
+    }
+  }
+  return lines;
+}
+
+// The serial number that kDemoFactoryImage gives a converter.
+constexpr char kFactorySerial[] = "A9C4E2F1";
+
+// A converter from the factory programmed with `serial`.
+std::string Programmed(const std::string& place, const std::string& serial) {
+  return "  " + place + "  FT232BM  " + kFactorySerial + " -> " + serial +
+         "  " + reprogram_run::kReprogrammedText;
+}
+
+std::string Summary(int programmed, int failed) {
+  return "lumovar710: the line ends: " + std::to_string(programmed) +
+         " programmed, " + std::to_string(failed) + " failed";
+}
+
+// Each test runs the line on its own bus with its own data folder.
+class WatchOverUsbfsTest : public ::testing::Test,
+                           protected EmulatedConverters {
+ protected:
+  void SetUp() override { Plug({emulated_usb::RootHub(1)}); }
+
+  std::unique_ptr<BackgroundProcess> StartWatch(
+      const std::vector<std::string>& options) {
+    std::vector<std::string> arguments = {LUMOVAR710_BINARY, "watch"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    auto watch = std::make_unique<BackgroundProcess>(
+        arguments, data_ / ("watch" + std::to_string(++started_) + ".out"),
+        std::vector<std::string>{"XDG_DATA_HOME=" + data_.Path()});
+    EXPECT_TRUE(watch->Started());
+    return watch;
+  }
+
+  // As a line gets a converter, fresh from its factory: the default
+  // identity and a serial number of its own.
+  void PlugFromFactory(const UsbDevice& converter,
+                       ChipProfile profile = ChipProfile::FT232BM,
+                       const std::function<void(UsbfsDevice&)>& node = {}) {
+    Plug({converter}, profile, [&](EmulatedFtChip& chip, UsbfsDevice& usbfs) {
+      chip.SetContents(virtual_converter::kDemoFactoryImage);
+      if (node) node(usbfs);
+    });
+  }
+
+  // Plugs a converter fresh from its factory and waits for the line's word
+  // on it; every converter line so far (no new one if the line ended or hung
+  // first).
+  std::vector<std::string> PlugAndAwaitItsLine(
+      BackgroundProcess& watch, const UsbDevice& converter,
+      ChipProfile profile = ChipProfile::FT232BM) {
+    const std::size_t count = ConverterLines(watch.Output()).size() + 1;
+    PlugFromFactory(converter, profile);
+    watch.WaitFor([count](const std::string& output) {
+      return ConverterLines(output).size() >= count;
+    });
+    return ConverterLines(watch.Output());
+  }
+
+  // Gone as from a real bus: whatever waits on it fails, then the kernel
+  // tells.
+  void Unplug(const UsbDevice& converter) {
+    Node(converter).Unplug();
+    bed_.Unplug(converter);
+  }
+
+  std::string CounterFile() const {
+    return data_ / "lumovar710/serials/QV.next";
+  }
+
+  TempDirectory data_;  // the line's XDG_DATA_HOME
+  int started_ = 0;
+};
+
+// The first converter stays plugged while the others come: it is never
+// looked at again.
+TEST_F(WatchOverUsbfsTest, ConvertersPluggedOneAfterAnotherGetTheNextNumbers) {
+  const std::string log = data_ / "line.csv";
+  auto watch = StartWatch({"--serials", "QV000001", "--log", log});
+  const std::vector<UsbDevice> converters = {
+      Converter(1, {2}, 5), Converter(1, {3}, 6), Converter(1, {4}, 7)};
+  const std::vector<std::string> serials = {"QV000001", "QV000002", "QV000003"};
+  for (std::size_t i = 0; i < converters.size(); ++i) {
+    SCOPED_TRACE(serials[i]);
+    const std::vector<std::string> lines =
+        PlugAndAwaitItsLine(*watch, converters[i]);
+    ASSERT_EQ(lines.size(), i + 1) << watch->Output();
+    EXPECT_EQ(lines[i],
+              Programmed(emulated_usb::SysfsName(converters[i]), serials[i]));
+  }
+  const int status = watch->Stop(SIGINT);
+
+  ASSERT_TRUE(WIFEXITED(status)) << watch->Output();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(LastLine(watch->Output()), Summary(3, 0));
+  for (std::size_t i = 0; i < converters.size(); ++i) {
+    SCOPED_TRACE(serials[i]);
+    EXPECT_EQ(Chip(converters[i]).Contents(), WordsWithSerial(serials[i]));
+    EXPECT_EQ(Recorded(Chip(converters[i])), OneLineRun(serials[i]));
+  }
+  EXPECT_EQ(ReadWholeFile(CounterFile()), "QV000004\n");
+  const std::vector<std::string> rows = Lines(ReadWholeFile(log));
+  ASSERT_EQ(rows.size(), 4u) << ReadWholeFile(log);
+  EXPECT_EQ(rows[0],
+            "time,place,chip kind,chip ID,old serial,new serial,outcome,"
+            "cause\r");
+  for (std::size_t i = 0; i < converters.size(); ++i) {
+    EXPECT_EQ(rows[i + 1].substr(kTimeWidth),
+              "," + emulated_usb::SysfsName(converters[i]) + ",FT232BM,," +
+                  kFactorySerial + "," + serials[i] + "," +
+                  reprogram_run::kReprogrammedText + ",\r");
+  }
+}
+
+// Killed once the counter holds the next number but before the erase (which
+// never completes): the number is spent, never handed out again, and the
+// converter is as it was.
+TEST_F(WatchOverUsbfsTest, ALineKilledMidRunNeverHandsOutANumberTwice) {
+  const UsbDevice killed_on = Converter(1, {2}, 5);
+  {
+    auto watch = StartWatch({"--serials", "QV000001"});
+    // Its erase never completes: the run is still under way when killed.
+    PlugFromFactory(killed_on, ChipProfile::FT232BM, [](UsbfsDevice& node) {
+      node.HoldTransfer(virtual_converter::kEepromWords + 1);
+    });
+    ASSERT_TRUE(watch->WaitFor([this](const std::string&) {
+      return ReadWholeFile(CounterFile()) == "QV000002\n";
+    })) << watch->Output();
+    const int status = watch->Stop(SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status)) << watch->Output();
+    EXPECT_TRUE(ConverterLines(watch->Output()).empty()) << watch->Output();
+  }
+  EXPECT_EQ(Recorded(Chip(killed_on)), OldImageReads());
+  EXPECT_EQ(Chip(killed_on).Contents(), virtual_converter::kDemoFactoryImage);
+  Unplug(killed_on);
+
+  auto watch = StartWatch({"--serials", "QV000001"});
+  const UsbDevice next = Converter(1, {3}, 6);
+  const std::vector<std::string> lines = PlugAndAwaitItsLine(*watch, next);
+  const int status = watch->Stop(SIGINT);
+
+  ASSERT_EQ(lines.size(), 1u) << watch->Output();
+  EXPECT_EQ(lines[0], Programmed("1-3", "QV000002"));
+  EXPECT_EQ(Chip(next).Contents(), WordsWithSerial("QV000002"));
+  ASSERT_TRUE(WIFEXITED(status)) << watch->Output();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadWholeFile(CounterFile()), "QV000003\n");
+}
+
+// One plugged where another was, once the line has seen that one gone, is
+// a new converter; a failed one is left alone while it stays plugged.
+TEST_F(WatchOverUsbfsTest, AReplugIsANewConverterAndAFailedOneIsNotRetried) {
+  auto watch = StartWatch({"--serials", "QV000001"});
+  const UsbDevice first = Converter(1, {2}, 5);
+  ASSERT_EQ(PlugAndAwaitItsLine(*watch, first).size(), 1u) << watch->Output();
+  Unplug(first);
+  // Heard of after the unplug, so the pass that takes it finds 1-2 empty.
+  const UsbDevice failing = Converter(1, {3}, 6);
+  ASSERT_EQ(
+      PlugAndAwaitItsLine(*watch, failing, ChipProfile::CloneStoresNothing)
+          .size(),
+      2u)
+      << watch->Output();
+  const std::size_t failing_requests = Chip(failing).Requests().size();
+  // A device plugged in again gets a new device number from the kernel.
+  const UsbDevice replugged = Converter(1, {2}, 7);
+  const std::vector<std::string> lines = PlugAndAwaitItsLine(*watch, replugged);
+  const int status = watch->Stop(SIGINT);
+
+  ASSERT_EQ(lines.size(), 3u) << watch->Output();
+  EXPECT_EQ(lines[0], Programmed("1-2", "QV000001"));
+  EXPECT_EQ(
+      lines[1].rfind("  1-3  FT232R/FT245R  " + std::string(kFactorySerial) +
+                         " -> QV000002  FAILED TO WRITE DEVICE: the "
+                         "writes did not take",
+                     0),
+      0u)
+      << lines[1];
+  EXPECT_EQ(lines[2], Programmed("1-2", "QV000003"));
+  EXPECT_EQ(Chip(replugged).Contents(), WordsWithSerial("QV000003"));
+  EXPECT_EQ(Chip(failing).Requests().size(), failing_requests);
+  ASSERT_TRUE(WIFEXITED(status)) << watch->Output();
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(LastLine(watch->Output()), Summary(2, 1));
+}
+
+}  // namespace
