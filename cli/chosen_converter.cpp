@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "chosen_converter.h"
 
-#include "commands.h"
+#include "companion_lines.h"
+#include "exit_status.h"
 #include "run_report.h"
 
 namespace cli {
@@ -28,7 +29,7 @@ ChosenConverter ChooseFor(const CommandRun& run, lumovar::ChoiceScope scope) {
   switch (choice.status) {
     case ChoiceStatus::Chosen:
       if (!choice.passed_over.empty()) {
-        run.out << "lumovar710: taking " << choice.path
+        run.out << kProgramName << "taking " << choice.path
                 << "; also of the default identity:";
         for (const std::string& path : choice.passed_over) {
           run.out << ' ' << path;
@@ -38,7 +39,7 @@ ChosenConverter ChooseFor(const CommandRun& run, lumovar::ChoiceScope scope) {
       chosen.exit_status = kExitOk;
       return chosen;
     case ChoiceStatus::NotChipVendor:
-      run.err << "lumovar710: '" << choice.path
+      run.err << kProgramName << "'" << choice.path
               << "' is no converter of the chip vendor (VID 0403); nothing "
                  "was sent to it\n";
       chosen.exit_status = kExitUsage;

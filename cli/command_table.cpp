@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "converter_commands.h"
+#include "exit_status.h"
 #include "usage_text.h"
 #include "usb_session.h"
 #include "watch_command.h"

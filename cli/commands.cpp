@@ -2,12 +2,13 @@
 #include "commands.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "chip_kind.h"
+#include "companion_lines.h"
 #include "durable_file.h"
+#include "exit_status.h"
 #include "image_report.h"
 #include "interface_listing.h"
 #include "lumovar_image.h"
@@ -61,13 +62,6 @@ int ListDevices(std::ostream& out) {
   return kExitOk;
 }
 
-std::string ReplugHint(std::uint16_t vendor_id, std::uint16_t product_id) {
-  char ids[16];
-  std::snprintf(ids, sizeof ids, "%04X:%04X", vendor_id, product_id);
-  return std::string(kProgramName) +
-         "unplug the converter and plug it in again; it comes back as " + ids;
-}
-
 int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
   EepromImage image;
   if (!LaidOutImage(lumovar::kSerialNumber, image)) {
@@ -80,8 +74,7 @@ int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
   }
   const std::string problem = WriteFileDurably(command.output, image);
   if (problem.empty()) return kExitOk;
-  err << kProgramName << problem << '\n';
-  return kExitUsage;
+  return RefuseInput(err, problem);
 }
 
 bool LaidOutImage(const char* serial_number, EepromImage& image) {

@@ -10,8 +10,10 @@
 #include "chip_kind.h"
 #include "chosen_converter.h"
 #include "commands.h"
+#include "companion_lines.h"
 #include "converter_link.h"
 #include "durable_file.h"
+#include "exit_status.h"
 #include "ft_e2_data.h"
 #include "image_file.h"
 #include "image_report.h"
@@ -26,9 +28,6 @@ using lumovar::ChoiceScope;
 using lumovar::ConverterLink;
 using lumovar::Outcome;
 using lumovar::RunReport;
-
-// What `restore` ends with when the image went on and read back equal.
-constexpr char kRestored[] = "DEVICE RESTORED";
 
 // The cause of a failure on its own line, then the outcome line: the
 // outcome's text, or `success` for a success where one is given.
@@ -46,8 +45,7 @@ int Finish(const CommandRun& run, const RunReport& report,
 }
 
 int BadInput(const CommandRun& run, const std::string& problem) {
-  run.err << kProgramName << problem << '\n';
-  return kExitUsage;
+  return RefuseInput(run.err, problem);
 }
 
 // Checked before anything is sent, so that a backup that cannot be kept

@@ -7,21 +7,19 @@
 #include <vector>
 
 #include "command_line.h"
-#include "commands.h"
+#include "companion_lines.h"
+#include "exit_status.h"
 #include "usb_session.h"
 
 int main(int argc, char** argv) {
   const cli::ParseResult parsed =
       cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.ok) {
-    std::cerr << "lumovar710: " << parsed.error << '\n';
-    return cli::kExitUsage;
-  }
+  if (!parsed.ok) return cli::RefuseInput(std::cerr, parsed.error);
   const std::unique_ptr<cli::UsbSession> usb =
       cli::OpenUsbSession(parsed.command);
   if (!usb) {
-    std::cerr << "lumovar710: --simulate is not available in this build\n";
-    return cli::kExitUsage;
+    return cli::RefuseInput(std::cerr,
+                            "--simulate is not available in this build");
   }
   return parsed.command.entry->handler(
       {parsed.command, *usb, std::cout, std::cerr});

@@ -7,6 +7,7 @@
 #include "bus_place.h"
 #include "chip_kind.h"
 #include "commands.h"
+#include "companion_lines.h"
 #include "converter_choice.h"
 #include "ft_e2_data.h"
 #include "image_report.h"

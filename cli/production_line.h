@@ -20,14 +20,6 @@
 
 namespace cli {
 
-// What the line says of a converter that already holds the LUMOVAR710
-// image (one it programmed and that was not replugged since): left alone.
-constexpr char kAlreadyProgrammed[] = "ALREADY PROGRAMMED";
-
-// What the line says when the backup or the serial number could not be kept
-// and so nothing was erased.
-constexpr char kNothingErased[] = "NOTHING ERASED";
-
 // What became of one converter.
 struct LineConverter {
   std::string time;   // local, "2026-12-16 16:40:12"

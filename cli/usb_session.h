@@ -5,12 +5,20 @@
 // platform's build provides OpenUsbSession.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
-#include "commands.h"
+#include "command_table.h"
+#include "image_report.h"
 
 namespace cli {
+
+// The EEPROM words of a simulated converter; empty on real USB.
+using EepromWords = std::array<std::uint16_t, kReportedBytes / 2>;
+using EepromReader = std::function<EepromWords()>;
 
 class UsbSession {
  public:

@@ -7,6 +7,7 @@
 #include "request_log.h"
 #include "system_host.h"
 #include "usb_host.h"
+#include "companion_lines.h"
 #include "usb_session.h"
 
 namespace cli {

@@ -4,8 +4,9 @@
 #include <chrono>
 #include <string>
 
-#include "commands.h"
+#include "companion_lines.h"
 #include "console.h"
+#include "exit_status.h"
 #include "production_line.h"
 #include "usb_session.h"
 
@@ -66,10 +67,7 @@ int WatchCommand(const CommandRun& run) {
   std::string problem;
   const std::unique_ptr<ProductionLine> line =
       ProductionLine::Start(run.command, problem);
-  if (!line) {
-    run.err << kProgramName << problem << '\n';
-    return kExitUsage;
-  }
+  if (!line) return RefuseInput(run.err, problem);
   CatchStopRequests();
   run.out << kProgramName
           << "watching for converters with the default identity (VID 0403, "
@@ -92,10 +90,7 @@ int WatchCommand(const CommandRun& run) {
   }
   status.Wipe();
   run.out << kProgramName << "the line ends: " << Counts(*line) << '\n';
-  if (!line->Halted().empty()) {
-    run.err << kProgramName << line->Halted() << '\n';
-    return kExitUsage;
-  }
+  if (!line->Halted().empty()) return RefuseInput(run.err, line->Halted());
   return line->Failed() > 0 ? kExitFailed : kExitOk;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "companion_lines.h"
 #include "lumovar_image.h"
 #include "support/image_bytes.h"
 #include "support/process_run.h"

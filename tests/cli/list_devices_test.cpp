@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "commands.h"
+#include "exit_status.h"
 #include "support/virtual_bus_fixture.h"
 
 namespace {

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "chip_profile.h"
-#include "commands.h"
+#include "companion_lines.h"
 #include "demo_converter.h"
+#include "exit_status.h"
 #include "support/companion_in_process.h"
 #include "support/fake_host.h"
 #include "support/reprogram_run.h"

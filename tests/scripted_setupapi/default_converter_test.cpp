@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "exit_status.h"
 #include "scripted_setupapi.h"
 #include "support/interface_walk.h"
 #include "support/reprogram_run.h"

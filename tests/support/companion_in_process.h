@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "commands.h"
+#include "companion_lines.h"
+#include "exit_status.h"
 #include "support/scoped_variable.h"
 #include "support/temp_directory.h"
 #include "usb_session.h"
