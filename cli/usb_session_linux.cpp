@@ -2,12 +2,12 @@
 // On Linux the core's platform is our stand-in, which reaches whichever USB
 // host is installed: libusb for real converters, or a virtual bus. Both, and
 // the stand-in's driver, write the request log when asked.
+#include "companion_lines.h"
 #include "demo_converter.h"
 #include "plug_events.h"
 #include "request_log.h"
 #include "system_host.h"
 #include "usb_host.h"
-#include "companion_lines.h"
 #include "usb_session.h"
 
 namespace cli {
