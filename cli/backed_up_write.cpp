@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "backed_up_write.h"
 
+#include "console.h"
 #include "converter_link.h"
 
 namespace cli {
@@ -33,6 +34,9 @@ BackedUpWrite WriteBackedUp(const std::string& path, const WritePlan& plan) {
   EepromImage image;
   result.problem = plan.make_image(image);
   if (!result.problem.empty()) return result;
+  // From the erase on, a signal must not leave half an image: it waits for
+  // the run, and the outcome, to end.
+  CatchStopRequests();
   result.report = link.Write(image);
   return result;
 }

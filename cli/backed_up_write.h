@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A write that keeps the old image first: under one open, the converter's
 // words are read and saved, the new image is made, and only then erased,
-// written and read back. `program`, `restore` and the production line all
-// write this way.
+// written and read back, with the signals that would end the program held
+// from the erase on (CatchStopRequests). `program`, `restore` and the
+// production line all write this way.
 #pragma once
 
 #include <cstdint>

@@ -66,7 +66,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (word == kVersionCommand.name) {
       return {true, Command{.entry = &kVersionCommand}, {}};
     } else if (const OptionEntry* option = OptionNamed(word)) {
-      given.insert(option);
+      // A second value would silently win over the first.
+      if (!given.insert(option).second) return Failed(word + " is given twice");
       if (!option->value) {
         command.*option->flag = true;
       } else if (i + 1 == arguments.size() || arguments[i + 1].empty()) {

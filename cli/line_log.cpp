@@ -1,22 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "line_log.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace cli {
-namespace {
-
-std::string Row(const std::vector<std::string>& fields) {
-  std::string row;
-  for (const std::string& field : fields) {
-    if (!row.empty()) row += ',';
-    row += CsvField(field);
-  }
-  // CSV's own line end, whatever the platform's.
-  return row + "\r\n";
-}
-
-}  // namespace
 
 const std::vector<std::string>& LineLog::Header() {
   static const std::vector<std::string> kHeader = {
@@ -44,8 +33,11 @@ std::unique_ptr<LineLog> LineLog::Open(const std::string& path,
 }
 
 std::string LineLog::Append(const std::vector<std::string>& fields) {
-  file_ << Row(fields);
-  if (!file_.flush()) return "the log '" + path_ + "' cannot be written";
+  // CSV's own line end, whatever the platform's.
+  file_ << CsvRow(fields) << "\r\n";
+  if (!file_.flush()) {
+    return "the log '" + path_ + "' cannot be written: " + std::strerror(errno);
+  }
   return {};
 }
 
@@ -57,6 +49,15 @@ std::string CsvField(const std::string& text) {
     quoted += c;
   }
   return quoted + '"';
+}
+
+std::string CsvRow(const std::vector<std::string>& fields) {
+  std::string row;
+  for (const std::string& field : fields) {
+    if (!row.empty()) row += ',';
+    row += CsvField(field);
+  }
+  return row;
 }
 
 }  // namespace cli

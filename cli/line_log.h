@@ -36,4 +36,7 @@ class LineLog {
 // comma, a quote or a line break.
 std::string CsvField(const std::string& text);
 
+// The fields as one CSV row, without its line end.
+std::string CsvRow(const std::vector<std::string>& fields);
+
 }  // namespace cli

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
     return cli::RefuseInput(std::cerr,
                             "--simulate is not available in this build");
   }
+  // Each line out as it is made: a pipe or a file keeps every line written
+  // before whatever ends the program.
+  std::cout << std::unitbuf;
   return parsed.command.entry->handler(
       {parsed.command, *usb, std::cout, std::cerr});
 }

@@ -77,13 +77,17 @@ std::string ProductionLine::NextSerial() const {
   return next ? next->Text() : std::string();
 }
 
-std::vector<LineConverter> ProductionLine::Pass(const char* permission_hint) {
+std::vector<LineConverter> ProductionLine::Pass(const char* permission_hint,
+                                                bool (*stop_requested)()) {
   std::vector<LineConverter> done;
   std::set<std::string> present;
   for (const lumovar::PresentConverter& converter :
        lumovar::PresentDefaultConverters()) {
     present.insert(converter.path);
-    if (seen_.count(converter.path) || !halted_.empty()) continue;
+    if (seen_.count(converter.path) || !halted_.empty() ||
+        (stop_requested && stop_requested())) {
+      continue;
+    }
     done.push_back(ProgramOne(converter.path, ChipKindName(converter.release),
                               KeepsChipId(converter.release), permission_hint));
   }
@@ -141,8 +145,11 @@ LineConverter ProductionLine::ProgramOne(const std::string& path,
     (c.report.Succeeded() && write.problem.empty() ? programmed_ : failed_)++;
   }
   if (log_) {
-    const std::string problem = log_->Append(Row(c));
-    if (!problem.empty() && halted_.empty()) halted_ = problem;
+    c.log_problem = log_->Append(Row(c));
+    if (!c.log_problem.empty()) {
+      c.unlogged_row = CsvRow(Row(c));
+      if (halted_.empty()) halted_ = c.log_problem;
+    }
   }
   return c;
 }

@@ -31,6 +31,10 @@ struct LineConverter {
   lumovar::RunReport report;
   std::string outcome;  // the outcome line's text
   std::string cause;    // why it failed; empty on success
+  // When the log could not take its row: why, and the row itself, which
+  // the console then shows so that it is not lost.
+  std::string log_problem;
+  std::string unlogged_row;
 };
 
 class ProductionLine {
@@ -48,15 +52,18 @@ class ProductionLine {
   }
 
   // Programs each converter of the default identity that is present now and
-  // was not at the last pass, in the platform's order.
-  std::vector<LineConverter> Pass(const char* permission_hint);
+  // was not at the last pass, in the platform's order; once
+  // `stop_requested` says so, none after the one under way.
+  std::vector<LineConverter> Pass(const char* permission_hint,
+                                  bool (*stop_requested)() = nullptr);
 
   int Programmed() const { return programmed_; }
   int Failed() const { return failed_; }
   int AlreadyProgrammed() const { return already_; }
 
   // When set, the line cannot go on: the counter or the log could not be
-  // written. Nothing was erased for want of it.
+  // written. Nothing was erased for want of the counter; a row the log
+  // could not take is in its converter's unlogged_row.
   const std::string& Halted() const { return halted_; }
 
  private:

@@ -77,11 +77,18 @@ int WatchCommand(const CommandRun& run) {
             << ", counted in " << counter->File() << '\n';
   }
   StatusLine status(run.out, OutputIsTerminal());
+  bool row_unlogged = false;
   while (!StopRequested()) {
     for (const LineConverter& converter :
-         line->Pass(run.usb.PermissionHint())) {
+         line->Pass(run.usb.PermissionHint(), StopRequested)) {
       status.Wipe();
       run.out << ConverterLine(converter) << std::endl;
+      if (!converter.unlogged_row.empty()) {
+        run.err << kProgramName << converter.log_problem
+                << "; the row it lacks:\n"
+                << converter.unlogged_row << std::endl;
+        row_unlogged = true;
+      }
     }
     if (!line->Halted().empty()) break;
     status.Show("watching: " + Counts(*line) + "; next serial " +
@@ -90,6 +97,8 @@ int WatchCommand(const CommandRun& run) {
   }
   status.Wipe();
   run.out << kProgramName << "the line ends: " << Counts(*line) << '\n';
+  // Its converter was written: the row, shown above, is what failed.
+  if (row_unlogged) return kExitFailed;
   if (!line->Halted().empty()) return RefuseInput(run.err, line->Halted());
   return line->Failed() > 0 ? kExitFailed : kExitOk;
 }

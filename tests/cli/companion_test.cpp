@@ -2,7 +2,9 @@
 // The command-line companion, run as its own process.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -162,7 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "lumovar710: unknown option '--force'", ""},
         CompanionCase{"NoCommand", "", 2, "", "no command given"},
         CompanionCase{"OutputWithoutImage", "program --output x", 2,
-                      "lumovar710: --output goes only with image or read", ""}),
+                      "lumovar710: --output goes only with image or read", ""},
+        // A second value, or flag, would silently win over the first.
+        CompanionCase{"RepeatedFlag",
+                      "--simulate program --no-backup --no-backup", 2,
+                      "lumovar710: --no-backup is given twice", ""},
+        CompanionCase{"RepeatedDevice",
+                      "--simulate program --device x --device y", 2,
+                      "lumovar710: --device is given twice", ""},
+        CompanionCase{"RepeatedSerials",
+                      "--simulate watch --serials QV000001 --serials QV000002",
+                      2, "lumovar710: --serials is given twice", ""}),
     [](const auto& info) { return info.param.name; });
 
 // Without --simulate the companion lists this machine's USB devices, so what
@@ -280,6 +292,47 @@ TEST(CompanionWatchTest, ProgramsAConverterOnceAndSumsUpOnCtrlC) {
   EXPECT_EQ(lines[3], "lumovar710: the line ends: 1 programmed, 0 failed");
 }
 
+// The log stops taking rows once the converter is programmed (the file may
+// grow no further, as on a full disk, root or not): the row is shown in
+// full on standard error, after why, and the line ends after that
+// converter, its summary out, with exit status 1.
+TEST(CompanionWatchTest, ARowTheLogCannotTakeIsShownInFull) {
+  const TempDirectory home;
+  const std::string log = home / "line.csv";
+  const std::string err = home / "err";
+  constexpr std::size_t kLimit = 4096;
+  const std::string header =
+      "time,place,chip kind,chip ID,old serial,new serial,outcome,cause\r\n";
+  const std::string full =
+      header + std::string(kLimit - header.size() - 2, 'x') + "\r\n";
+  WriteWholeFile(log, full);
+  // The line ends on its own; `timeout` only keeps a line that does not
+  // from hanging the test.
+  const ProcessRun run = RunCommand(
+      "{ trap '' XFSZ; XDG_DATA_HOME='" + home.Path() + "' timeout 60 " +
+      "prlimit --fsize=" + std::to_string(kLimit) + " " + LUMOVAR710_BINARY +
+      " --simulate watch --serials QV000051 --log '" + log + "' 2>'" + err +
+      "'; }");
+
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.LastLine(), "lumovar710: the line ends: 1 programmed, 0 failed")
+      << run.out;
+  std::istringstream stream(ReadWholeFile(err));
+  std::string why;
+  std::string row;
+  std::getline(stream, why);
+  std::getline(stream, row);
+  EXPECT_EQ(why, "lumovar710: the log '" + log + "' cannot be written: " +
+                     std::strerror(EFBIG) + "; the row it lacks:");
+  ASSERT_GT(row.size(), 19u) << ReadWholeFile(err);
+  EXPECT_EQ(row.substr(19),
+            ",a9c4e2f1,FT232BM,,A9C4E2F1,QV000051,DEVICE REPROGRAMMED WITH "
+            "LUMOVAR710 PID ,");
+  // Nothing half written into the log.
+  EXPECT_EQ(ReadWholeFile(log), full);
+  EXPECT_EQ(ReadWholeFile(home / "lumovar710/serials/QV.next"), "QV000052\n");
+}
+
 class CompanionFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -305,6 +358,14 @@ TEST_F(CompanionFileTest, ImageOutputWritesExactlyTheBytesOfARun) {
   TFtE2Data expected("");
   ASSERT_TRUE(lumovar::LayOutImage(expected));
   EXPECT_EQ(written, Slice(expected.Image, 0, 128));
+}
+
+TEST_F(CompanionFileTest, RepeatedOutputIsRefusedAndWritesNothing) {
+  const ProcessRun run = RunCompanion("image --output '" + dir_ +
+                                      "/a.bin' --output '" + dir_ + "/b.bin'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "lumovar710: --output is given twice\n");
+  EXPECT_EQ(Snapshot(dir_), (std::map<std::string, std::string>{}));
 }
 
 TEST_F(CompanionFileTest, UnwritableOutputFailsAndLeavesNothing) {

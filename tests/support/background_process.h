@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A program left running in the background while a test works beside it, as
 // a user leaves the companion's production line running: its standard
-// output and error go to a file the test reads as it goes, and a signal
-// ends it.
+// output and error go to a file the test reads as it goes (or through a
+// pipe, as into a shell pipeline), and a signal ends it.
 #pragma once
 
 #include <fcntl.h>
@@ -32,6 +32,8 @@ class BackgroundProcess {
   // Starts `arguments` (the program first) with the test's environment and
   // `settings` ("NAME=value") over it. The test's own environment is left
   // alone: setenv() races with getenv() on the threads a test bed runs.
+  // With an empty `output` the program writes into a pipe, which the C
+  // library buffers as it does a file, and which Output() drains.
   BackgroundProcess(const std::vector<std::string>& arguments,
                     std::string output,
                     const std::vector<std::string>& settings = {})
@@ -49,26 +51,47 @@ class BackgroundProcess {
     environment.insert(environment.end(), settings.begin(), settings.end());
     const std::vector<char*> argv = Pointers(arguments);
     const std::vector<char*> envp = Pointers(environment);
+    int pipe_ends[2] = {-1, -1};
+    if (output_.empty() && pipe2(pipe_ends, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (output_.empty()) {
+      posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(),
                     envp.data()) != 0) {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    if (output_.empty()) {
+      close(pipe_ends[1]);
+      pipe_ = pipe_ends[0];
+      fcntl(pipe_, F_SETFL, O_NONBLOCK);
+    }
   }
 
   // A test that failed half way leaves nothing running.
-  ~BackgroundProcess() { Stop(SIGKILL); }
+  ~BackgroundProcess() {
+    Stop(SIGKILL);
+    if (pipe_ >= 0) close(pipe_);
+  }
 
   BackgroundProcess(const BackgroundProcess&) = delete;
   BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
-  std::string Output() const { return ReadWholeFile(output_); }
+  std::string Output() {
+    if (pipe_ < 0) return ReadWholeFile(output_);
+    char chunk[4096];
+    for (ssize_t got; (got = read(pipe_, chunk, sizeof chunk)) > 0;) {
+      piped_.append(chunk, static_cast<std::size_t>(got));
+    }
+    return piped_;
+  }
 
   // Polls the output until `done` holds of it; false if the program ended
   // first or kPatience ran out.
@@ -86,10 +109,18 @@ class BackgroundProcess {
   // Sends `signal` unless the program has ended, and waits for its end; the
   // wait status.
   int Stop(int signal) {
-    if (Running()) {
-      kill(pid_, signal);
-      if (waitpid(pid_, &status_, 0) == pid_) ended_ = true;
-    }
+    Send(signal);
+    return Wait();
+  }
+
+  // Sends `signal` unless the program has ended, and goes on at once.
+  void Send(int signal) {
+    if (Running()) kill(pid_, signal);
+  }
+
+  // Waits for the program's end; the wait status.
+  int Wait() {
+    if (Running() && waitpid(pid_, &status_, 0) == pid_) ended_ = true;
     return status_;
   }
 
@@ -111,6 +142,8 @@ class BackgroundProcess {
   }
 
   std::string output_;
+  int pipe_ = -1;      // the pipe's end to read, when there is one
+  std::string piped_;  // what came through it so far
   pid_t pid_ = -1;
   bool ended_ = false;
   int status_ = 0;

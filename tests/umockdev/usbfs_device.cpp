@@ -135,6 +135,7 @@ struct UsbfsDevice::State {
   int never_complete = 0;
   int silent_from = 0;  // 0: never
   int hold_at = 0;
+  std::function<bool(const SetupPacket&)> hold_where;
   std::optional<Urb> held;
   Ref<UMockdevIoctlClient> held_client;
   bool stop_waiting = false;
@@ -193,11 +194,12 @@ std::optional<Reply> UsbfsDevice::State::SubmitUrb(UMockdevIoctlClient* client,
     return Error(EINVAL);
   }
   const int nth = ++urbs_submitted;
-  if (nth == hold_at) {
+  if (nth == hold_at || (hold_where && hold_where(SetupFrom(urb.Buffer())))) {
+    hold_where = nullptr;
     held = std::move(urb);
     held_client.reset(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
     held_changed.notify_all();
-    return std::nullopt;  // the client waits in its ioctl until Unplug()
+    return std::nullopt;  // the client waits in its ioctl until let go
   }
   Client& state = clients[client];
   if (nth == never_complete || (silent_from > 0 && nth >= silent_from)) {
@@ -442,6 +444,30 @@ void UsbfsDevice::FallSilent(int nth) {
 void UsbfsDevice::HoldTransfer(int nth) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->hold_at = nth;
+}
+
+void UsbfsDevice::HoldTransferWhere(
+    std::function<bool(const SetupPacket&)> matches) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->hold_where = std::move(matches);
+}
+
+bool UsbfsDevice::Holding() const {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->held_client != nullptr;
+}
+
+void UsbfsDevice::Release() {
+  Ref<UMockdevIoctlClient> waiting;
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (!state_->held) return;
+    waiting = std::move(state_->held_client);
+    state_->Run(*state_->held);
+    state_->clients[waiting.get()].reapable.push_back(std::move(*state_->held));
+    state_->held.reset();
+  }
+  Complete(waiting.get(), kDone);
 }
 
 bool UsbfsDevice::WaitUntilHeld() {

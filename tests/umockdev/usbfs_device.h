@@ -11,6 +11,7 @@
 
 #include <umockdev.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,15 @@ class UsbfsDevice {
 
   // The `nth` control URB waits, before the device sees it, until Unplug().
   void HoldTransfer(int nth);
+  // The first control URB whose setup packet `matches` waits, before the
+  // device sees it, until Release() or Unplug(): a request named by what it
+  // is, wherever the run puts it.
+  void HoldTransferWhere(
+      std::function<bool(const usbhost::SetupPacket&)> matches);
+  // Whether a transfer waits now, for a test that polls beside a process.
+  bool Holding() const;
+  // The held transfer goes on: the device answers it as any other.
+  void Release();
   // Blocks until a transfer is held (true) or StopWaiting() is called first
   // (false), so that a test can wait for either without a clock.
   bool WaitUntilHeld();
