@@ -8,11 +8,12 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "file_system.h"
 #include "usb_session.h"
 
 int main(int argc, char** argv) {
   const cli::ParseResult parsed =
-      cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+      cli::ParseCommandLine(cli::platform::Arguments(argc, argv));
   if (!parsed.ok) {
     std::cerr << "lumovar710: " << parsed.error << '\n';
     return cli::kExitUsage;
