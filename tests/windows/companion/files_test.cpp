@@ -146,7 +146,8 @@ class ScopedLocalAppData {
 
 // Two lines in one process, each with its own counter: the lock is taken
 // through a handle of each Take's own, so they exclude each other as two
-// processes would.
+// processes would. (Both are opened first: in one process their checks of
+// the folder would use the same file name.)
 TEST(WindowsSerialCounterTest, TwoLinesOnOneCounterNeverShareANumber) {
   constexpr int kEach = 100;
   const ScratchFolder folder;
@@ -154,20 +155,27 @@ TEST(WindowsSerialCounterTest, TwoLinesOnOneCounterNeverShareANumber) {
       std::filesystem::path(folder.Path()) / "Local";
   const ScopedLocalAppData scoped(local.wstring());
   const cli::SerialNumber first = *cli::SerialNumber::Parse("QV000001").serial;
+  cli::CounterResult opened[] = {cli::SerialCounter::Open(first),
+                                 cli::SerialCounter::Open(first)};
+  ASSERT_TRUE(opened[0].counter && opened[1].counter)
+      << opened[0].problem << opened[1].problem;
 
   std::vector<std::string> given[2];
+  std::string problems[2];
   std::vector<std::thread> lines;
-  for (std::vector<std::string>& mine : given) {
-    lines.emplace_back([&first, &mine] {
-      cli::CounterResult opened = cli::SerialCounter::Open(first);
-      for (int n = 0; opened.counter && n < kEach; ++n) {
-        const cli::SerialResult taken = opened.counter->Take();
+  for (int i = 0; i < 2; ++i) {
+    lines.emplace_back([&counter = *opened[i].counter, &mine = given[i],
+                        &problem = problems[i]] {
+      for (int n = 0; n < kEach; ++n) {
+        const cli::SerialResult taken = counter.Take();
         if (taken.serial) mine.push_back(taken.serial->Text());
+        problem += taken.problem;
       }
     });
   }
   for (std::thread& line : lines) line.join();
 
+  EXPECT_EQ(problems[0] + problems[1], "");
   std::set<std::string> unique;
   for (const std::vector<std::string>& mine : given) {
     EXPECT_EQ(mine.size(), static_cast<std::size_t>(kEach));
