@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 #include "bus_place.h"
 #include "data_directory.h"
@@ -52,7 +51,8 @@ std::string BackupStore::Save(const EepromImage& image,
       LocalTimeNow("%Y%m%d-%H%M%S") + "-" + Label(image, device_path);
   // Two converters with the same serial in the same second keep both.
   std::string path = platform::JoinPath(directory_, stem + ".bin");
-  for (int n = 2; std::filesystem::exists(path); ++n) {
+  for (int n = 2; platform::Examine(path).kind != platform::FileKind::Missing;
+       ++n) {
     path =
         platform::JoinPath(directory_, stem + "-" + std::to_string(n) + ".bin");
   }

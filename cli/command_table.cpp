@@ -77,8 +77,9 @@ const OptionEntry kOptions[] = {
      "verify and restore: else the first 0403:EC70)",
      nullptr, &Command::device, &CommandOptions::device},
     {"--output", "FILE", "a file name",
-     "write the 128 bytes raw to FILE instead", nullptr, &Command::output,
-     &CommandOptions::output},
+     "write the 128 bytes raw to FILE instead, a\n"
+     "regular file or a new one; - is standard output",
+     nullptr, &Command::output, &CommandOptions::output},
     {"--no-backup", nullptr, nullptr,
      "erase without saving the old image first", &Command::no_backup, nullptr,
      &CommandOptions::no_backup},

@@ -72,9 +72,18 @@ int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
     out << ReportImage(image);
     return kExitOk;
   }
-  const std::string problem = WriteFileDurably(command.output, image);
+  const std::string problem = WriteImageOut(command.output, image, out);
   if (problem.empty()) return kExitOk;
   return RefuseInput(err, problem);
+}
+
+std::string WriteImageOut(const std::string& output, const EepromImage& image,
+                          std::ostream& out) {
+  if (output != kStandardOutput) return WriteFileDurably(output, image);
+  out.write(reinterpret_cast<const char*>(image.data()),
+            static_cast<std::streamsize>(image.size()));
+  out.flush();
+  return out ? std::string() : "cannot write the image to standard output";
 }
 
 bool LaidOutImage(const char* serial_number, EepromImage& image) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "command_table.h"
 #include "image_report.h"
@@ -23,5 +24,15 @@ bool LaidOutImage(const char* serial_number, EepromImage& image);
 
 // The 128 bytes that a run writes, or those bytes raw into command.output.
 int ShowImage(const Command& command, std::ostream& out, std::ostream& err);
+
+// What --output takes for standard output: a path such as /dev/stdout need
+// not be open to every user (another user's terminal), and is no regular
+// file to write ours to.
+constexpr char kStandardOutput[] = "-";
+
+// The raw bytes of `image` into the --output file `output`, or onto `out`
+// for kStandardOutput; a problem line when they could not be written.
+std::string WriteImageOut(const std::string& output, const EepromImage& image,
+                          std::ostream& out);
 
 }  // namespace cli

@@ -120,19 +120,27 @@ std::string ChipIdLine(ConverterLink& link) {
 }  // namespace
 
 int ReadCommand(const CommandRun& run) {
+  const std::string& output = run.command.output;
+  // Raw bytes on standard output leave the lines to standard error.
+  const CommandRun lines_to_err{run.command, run.usb, run.err, run.err};
+  const CommandRun& said = output == kStandardOutput ? lines_to_err : run;
+  if (!output.empty() && output != kStandardOutput) {
+    const std::string problem = WritableFileProblem(output);
+    if (!problem.empty()) return BadInput(run, problem);
+  }
   const ChosenConverter chosen =
-      ChooseFor(run, ChoiceScope::DefaultOrReprogrammed);
+      ChooseFor(said, ChoiceScope::DefaultOrReprogrammed);
   if (chosen.exit_status != kExitOk) return chosen.exit_status;
   ConverterLink link(chosen.choice.path.c_str());
-  if (!link.Opened()) return Finish(run, link.Opening());
+  if (!link.Opened()) return Finish(said, link.Opening());
   EepromImage image;
   const RunReport report = link.Read(image);
   // A file holds the whole image or nothing.
-  if (!report.Succeeded()) return Finish(run, report);
-  if (!run.command.output.empty()) {
-    const std::string problem = WriteFileDurably(run.command.output, image);
+  if (!report.Succeeded()) return Finish(said, report);
+  if (!output.empty()) {
+    const std::string problem = WriteImageOut(output, image, run.out);
     if (!problem.empty()) return BadInput(run, problem);
-    return Finish(run, report);
+    return Finish(said, report);
   }
   run.out << "Device          " << chosen.choice.path << '\n'
           << "Chip kind       " << ChipKindName(chosen.choice.release) << '\n'

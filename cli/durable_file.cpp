@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "durable_file.h"
 
-#include <cstdio>
-
-#include "file_system.h"
-
 namespace cli {
 namespace {
 
@@ -26,13 +22,34 @@ std::string MakeFolderAndParents(const std::string& dir) {
 
 }  // namespace
 
+std::string NotWritableReason(const platform::FileAt& at) {
+  if (!at.problem.empty()) return at.problem;
+  if (at.kind == platform::FileKind::Missing ||
+      at.kind == platform::FileKind::Regular) {
+    return {};
+  }
+  return "it is " + std::string(platform::KindName(at.kind)) +
+         ", not a regular file";
+}
+
+std::string WritableFileProblem(const std::string& path) {
+  const std::string reason = NotWritableReason(platform::Examine(path));
+  if (reason.empty()) return {};
+  return "cannot write '" + path + "': " + reason;
+}
+
+// Looked at first: a rename puts the file in place of whatever has the name,
+// a device node or a FIFO as well.
 std::string WriteFileDurably(const std::string& path,
                              std::span<const std::uint8_t> bytes) {
-  const std::string temporary = TemporaryNameBeside(path);
-  std::string reason = platform::WriteAndFlush(temporary, bytes);
-  if (reason.empty()) reason = platform::ReplaceDurably(temporary, path);
+  const platform::FileAt target = platform::Examine(path);
+  std::string reason = NotWritableReason(target);
+  if (!reason.empty()) return "cannot write '" + path + "': " + reason;
+  const std::string temporary = TemporaryNameBeside(target.path);
+  reason = platform::WriteAndFlush(temporary, bytes);
+  if (reason.empty()) reason = platform::ReplaceDurably(temporary, target.path);
   if (reason.empty()) return {};
-  std::remove(temporary.c_str());
+  platform::RemoveFile(temporary);
   return "cannot write '" + path + "': " + reason;
 }
 
@@ -44,7 +61,7 @@ std::string MakeDirectories(const std::string& dir) {
     const std::string probe =
         TemporaryNameBeside(platform::JoinPath(dir, "write-check"));
     reason = platform::WriteAndFlush(probe, {});
-    std::remove(probe.c_str());
+    platform::RemoveFile(probe);
   }
   if (reason.empty()) return {};
   return "cannot create files in folder '" + dir + "': " + reason;

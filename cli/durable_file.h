@@ -7,12 +7,27 @@
 #include <span>
 #include <string>
 
+#include "file_system.h"
+
 namespace cli {
+
+// Why no file of ours may be written at what Examine found: empty for a
+// regular file (its links followed) or nothing yet, else "it is a FIFO, not
+// a regular file". A device, a FIFO, a socket or a folder is never replaced
+// by a file; a link to nothing is refused rather than followed, since a
+// link planted in a shared folder would choose where a new file goes.
+std::string NotWritableReason(const platform::FileAt& at);
+
+// "cannot write 'x': ..." when `path` cannot take one of our files; empty
+// when it may. A command asks before it sends anything.
+std::string WritableFileProblem(const std::string& path);
 
 // Writes `bytes` as the whole of `path`, on the disk when it returns: empty
 // then, else a problem line naming the file. A temporary file beside it is
 // written and flushed first and renamed over it, so on any failure the old
 // file, if there was one, is as it was and no temporary file stays behind.
+// Only a regular file is replaced; a symbolic link to one stays a link, and
+// the file it leads to is replaced beside itself.
 std::string WriteFileDurably(const std::string& path,
                              std::span<const std::uint8_t> bytes);
 

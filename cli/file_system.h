@@ -9,8 +9,12 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace cli {
+
+// Paths are UTF-8 here on every platform; each platform's calls translate
+// them where needed.
 
 // A folder, or why there is none: a problem line, with an empty path.
 struct Folder {
@@ -22,6 +26,9 @@ namespace platform {
 
 // Where the user's programs keep their data.
 Folder UserDataHome();
+
+// The program's arguments after its name, in UTF-8 like every path here.
+std::vector<std::string> Arguments(int argc, char** argv);
 
 // What separates a path's folders here; the first is the one written.
 extern const char kPathSeparators[];
@@ -39,6 +46,65 @@ inline std::string JoinPath(const std::string& dir, const std::string& name) {
 // same file.
 long ProcessId();
 
+// What a path names once its symbolic links are followed.
+enum class FileKind {
+  Missing,       // nothing there yet: a write creates it
+  Regular,       // a file: a write replaces its content
+  Folder,        // the rest is never written or read as a file
+  Device,        //
+  Fifo,          //
+  Socket,        //
+  DanglingLink,  // a link to nothing; a write would create the file it names
+};
+
+struct FileAt {
+  FileKind kind;
+  // A regular file's own path, where its links lead, so that it can be
+  // replaced beside itself; else the path asked about.
+  std::string path;
+  std::uint64_t size;   // a regular file's
+  std::string problem;  // why it could not be told; then kind is Missing
+};
+
+// How a message names what stands where a file was expected: "a FIFO".
+inline const char* KindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::Missing:
+      return "nothing";
+    case FileKind::Regular:
+      return "a regular file";
+    case FileKind::Folder:
+      return "a directory";
+    case FileKind::Device:
+      return "a device";
+    case FileKind::Fifo:
+      return "a FIFO";
+    case FileKind::Socket:
+      return "a socket";
+    case FileKind::DanglingLink:
+      return "a symbolic link to nothing";
+  }
+  return "";
+}
+
+// Looks at `path` without reading or writing anything there, so that a
+// FIFO or a device is never waited on or woken.
+FileAt Examine(const std::string& path);
+
+struct FileBytes {
+  FileAt file;                      // a Regular kind: the bytes were read
+  std::vector<std::uint8_t> bytes;  // at most the limit
+};
+
+// The first `limit` bytes of the regular file at `path`; nothing is opened
+// where another kind of file stands.
+FileBytes ReadRegularFile(const std::string& path, std::size_t limit);
+
+// Appends `bytes` to the regular file at `path`, created if missing, and
+// has the platform put them on the disk.
+std::string AppendAndFlush(const std::string& path,
+                           std::span<const std::uint8_t> bytes);
+
 // Creates or truncates `path`, writes `bytes` and has the platform put them
 // on the disk before the file is closed.
 std::string WriteAndFlush(const std::string& path,
@@ -48,9 +114,33 @@ std::string WriteAndFlush(const std::string& path,
 // on the disk before returning.
 std::string ReplaceDurably(const std::string& from, const std::string& to);
 
+// Removes a file this process made; what is left of a failed write.
+void RemoveFile(const std::string& path);
+
 // Creates the one folder `path` in an existing parent; done as well when it
 // is a folder already.
 std::string MakeDirectory(const std::string& path);
+
+// A lock that one process at a time holds on a file of its own, which is
+// created if missing and never replaced (a lock is on the file, not on its
+// name): it keeps processes that read, change and write another file from
+// interleaving. Released when destroyed, or when the process ends however.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock() { Release(); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // Waits until no other process holds the lock of `path`, then holds it:
+  // empty when held, else the reason.
+  std::string Take(const std::string& path);
+
+ private:
+  void Release();
+
+  std::intptr_t handle_ = -1;  // the platform's handle of the open file
+};
 
 }  // namespace platform
 }  // namespace cli

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "file_system.h"
 
@@ -45,6 +47,36 @@ std::string SyncFolderOf(const std::string& path) {
   return reason;
 }
 
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Folder;
+  if (S_ISFIFO(mode)) return FileKind::Fifo;
+  if (S_ISSOCK(mode)) return FileKind::Socket;
+  return FileKind::Device;
+}
+
+FileAt Unknown(const std::string& path) {
+  return {FileKind::Missing, path, 0, Reason()};
+}
+
+// Opens a file that Examine found regular, never waiting should something
+// else have taken its place since; -1 and errno when it is not regular now.
+int OpenRegular(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat status;
+  int error = 0;
+  if (fstat(fd, &status) != 0) {
+    error = errno;
+  } else if (!S_ISREG(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+  }
+  if (error == 0) return fd;
+  close(fd);
+  errno = error;
+  return -1;
+}
+
 }  // namespace
 
 // XDG_DATA_HOME counts only as an absolute path (the XDG base directory
@@ -56,6 +88,11 @@ Folder UserDataHome() {
   if (IsAbsolute(home))
     return {JoinPath(JoinPath(home, ".local"), "share"), {}};
   return {{}, "neither XDG_DATA_HOME nor HOME is set to an absolute path"};
+}
+
+// The bytes as they came: Linux keeps no encoding for names.
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return {argv + 1, argv + argc};
 }
 
 const char kPathSeparators[] = "/";
@@ -78,12 +115,92 @@ std::string ReplaceDurably(const std::string& from, const std::string& to) {
   return SyncFolderOf(to);
 }
 
+void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
 std::string MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0777) == 0) return {};
   if (errno != EEXIST) return Reason();
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return Reason();
   return S_ISDIR(status.st_mode) ? std::string() : std::strerror(ENOTDIR);
+}
+
+FileAt Examine(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) {
+    return errno == ENOENT ? FileAt{FileKind::Missing, path, 0, {}}
+                           : Unknown(path);
+  }
+  std::string resolved = path;
+  if (S_ISLNK(status.st_mode)) {
+    if (stat(path.c_str(), &status) != 0) {
+      return errno == ENOENT ? FileAt{FileKind::DanglingLink, path, 0, {}}
+                             : Unknown(path);
+    }
+    if (S_ISREG(status.st_mode)) {
+      const std::unique_ptr<char, void (*)(void*)> real(
+          realpath(path.c_str(), nullptr), std::free);
+      if (!real) return Unknown(path);
+      resolved = real.get();
+    }
+  }
+  return {KindOf(status.st_mode),
+          resolved,
+          static_cast<std::uint64_t>(status.st_size),
+          {}};
+}
+
+FileBytes ReadRegularFile(const std::string& path, std::size_t limit) {
+  FileBytes read{Examine(path), {}};
+  if (read.file.kind != FileKind::Regular) return read;
+  const int fd = OpenRegular(read.file.path, O_RDONLY);
+  if (fd < 0) {
+    read.file.problem = Reason();
+    return read;
+  }
+  read.bytes.resize(limit);
+  std::size_t count = 0;
+  while (count < limit) {
+    const ssize_t got = ::read(fd, read.bytes.data() + count, limit - count);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) read.file.problem = Reason();
+    if (got <= 0) break;
+    count += static_cast<std::size_t>(got);
+  }
+  close(fd);
+  read.bytes.resize(count);
+  return read;
+}
+
+std::string AppendAndFlush(const std::string& path,
+                           std::span<const std::uint8_t> bytes) {
+  const int fd = OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT);
+  if (fd < 0) return Reason();
+  std::string reason = WriteAll(fd, bytes);
+  if (reason.empty() && fsync(fd) != 0) reason = Reason();
+  if (close(fd) != 0 && reason.empty()) reason = Reason();
+  return reason;
+}
+
+void FileLock::Release() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+  handle_ = -1;
+}
+
+// flock, not fcntl's locks: those belong to the process and any close of the
+// file by it, anywhere, would drop them.
+std::string FileLock::Take(const std::string& path) {
+  const int fd = OpenRegular(path, O_RDWR | O_CREAT);
+  if (fd < 0) return Reason();
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const std::string reason = Reason();
+    close(fd);
+    return reason;
+  }
+  Release();
+  handle_ = fd;
+  return {};
 }
 
 }  // namespace cli::platform

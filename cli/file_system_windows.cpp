@@ -1,41 +1,99 @@
 // SPDX-License-Identifier: MIT
-// Paths are in the ANSI code page, as the companion's arguments arrive, so
-// the -A calls take them as they are.
+// Paths are UTF-8 inside the companion and UTF-16 at the platform: every
+// call here is a wide one, so a folder whose name the ANSI code page cannot
+// spell (a user's name in Greek, say) works like any other.
 #include <windows.h>
 #include <process.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <memory>
 
 #include "file_system.h"
 
 namespace cli::platform {
 namespace {
 
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(
+      CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                      wide.data(), size);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* text, std::size_t length) {
+  if (length == 0) return {};
+  const int size = WideCharToMultiByte(
+      CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), narrow.data(),
+                      size, nullptr, nullptr);
+  return narrow;
+}
+
+std::string Utf8(const wchar_t* text) { return Utf8(text, std::wcslen(text)); }
+
 // The system's message for the last error, without its closing period.
 std::string Reason() {
   const DWORD code = GetLastError();
-  char text[256];
-  DWORD size =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, text, sizeof text, nullptr);
+  wchar_t text[256];
+  DWORD size = FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+      0, text, sizeof text / sizeof text[0], nullptr);
   while (size > 0 &&
-         (std::isspace(static_cast<unsigned char>(text[size - 1])) ||
-          text[size - 1] == '.')) {
+         (std::iswspace(text[size - 1]) || text[size - 1] == L'.')) {
     --size;
   }
   if (size == 0) return "error " + std::to_string(code);
-  return std::string(text, size);
+  return Utf8(text, size);
 }
 
 // A drive's root (C:\...) or a share (\\server\...).
-bool IsAbsolute(const char* path) {
-  if (!path || path[0] == '\0') return false;
-  if (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
-    return IsPathSeparator(path[2]);
+bool IsAbsolute(const std::string& path) {
+  if (path.empty()) return false;
+  if (std::isalpha(static_cast<unsigned char>(path[0])) && path.size() > 1 &&
+      path[1] == ':') {
+    return path.size() > 2 && IsPathSeparator(path[2]);
   }
-  return IsPathSeparator(path[0]) && IsPathSeparator(path[1]);
+  return path.size() > 1 && IsPathSeparator(path[0]) &&
+         IsPathSeparator(path[1]);
+}
+
+bool NotFound(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+struct HandleCloser {
+  void operator()(void* handle) const { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+struct LocalFreer {
+  void operator()(wchar_t** block) const { LocalFree(block); }
+};
+
+Handle Opened(HANDLE handle) {
+  return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// Opens a file on a disk only: a console, a serial port or a pipe that has
+// taken the name since it was looked at is closed again unread.
+Handle OpenOnDisk(const std::string& path, DWORD access, DWORD share,
+                  DWORD disposition) {
+  Handle file =
+      Opened(CreateFileW(Wide(path).c_str(), access, share, nullptr,
+                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file && GetFileType(file.get()) != FILE_TYPE_DISK) {
+    SetLastError(ERROR_BAD_FILE_TYPE);
+    return nullptr;
+  }
+  return file;
 }
 
 std::string WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
@@ -51,47 +109,192 @@ std::string WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
   return {};
 }
 
+std::string FlushAndClose(Handle file, std::string reason) {
+  if (reason.empty() && !FlushFileBuffers(file.get())) reason = Reason();
+  if (!CloseHandle(file.release()) && reason.empty()) reason = Reason();
+  return reason;
+}
+
+// Where a link leads: the path of the file the handle has open.
+std::string FinalPath(HANDLE file) {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD size = GetFinalPathNameByHandleW(
+      file, path, sizeof path / sizeof path[0], FILE_NAME_NORMALIZED);
+  if (size == 0 || size >= sizeof path / sizeof path[0]) return {};
+  return Utf8(path, size);
+}
+
+FileKind KindByAttributes(DWORD attributes) {
+  return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Folder
+                                               : FileKind::Regular;
+}
+
 }  // namespace
 
 Folder UserDataHome() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (IsAbsolute(local)) return {local, {}};
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  const std::string path = local ? Utf8(local) : std::string();
+  if (IsAbsolute(path)) return {path, {}};
   return {{}, "LOCALAPPDATA is not set to an absolute path"};
+}
+
+// The command line as the system keeps it, in UTF-16: argv has it in the
+// ANSI code page, where a name outside it is already lost.
+std::vector<std::string> Arguments(int argc, char** argv) {
+  int count = 0;
+  const std::unique_ptr<wchar_t*, LocalFreer> wide(
+      CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!wide) return {argv + 1, argv + argc};
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(wide.get()[i]));
+  return arguments;
 }
 
 const char kPathSeparators[] = "\\/";
 
 long ProcessId() { return static_cast<long>(_getpid()); }
 
+// Opening with no access right reads nothing and writes nothing; it tells a
+// disk's file from a console, a port or a pipe, and follows links. The
+// device namespace (\\.\COM1, \\.\pipe\x) is not opened at all: a pipe's
+// server would take the open for a client.
+FileAt Examine(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  const bool has_attributes =
+      GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data);
+  if (!has_attributes && NotFound(GetLastError())) {
+    return {FileKind::Missing, path, 0, {}};
+  }
+  if (path.rfind("\\\\.\\", 0) == 0) return {FileKind::Device, path, 0, {}};
+  const Handle file = Opened(
+      CreateFileW(Wide(path).c_str(), 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const bool link =
+      has_attributes && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (!file) {
+    if (link && NotFound(GetLastError())) {
+      return {FileKind::DanglingLink, path, 0, {}};
+    }
+    // Held open without sharing by another program: still a file on a disk.
+    if (has_attributes && !link) {
+      return {KindByAttributes(data.dwFileAttributes),
+              path,
+              (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+              {}};
+    }
+    return {FileKind::Missing, path, 0, Reason()};
+  }
+  switch (GetFileType(file.get())) {
+    case FILE_TYPE_CHAR:
+      return {FileKind::Device, path, 0, {}};
+    case FILE_TYPE_PIPE:
+      return {FileKind::Fifo, path, 0, {}};
+    default:
+      break;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.get(), &info)) {
+    return {FileKind::Missing, path, 0, Reason()};
+  }
+  const FileKind kind = KindByAttributes(info.dwFileAttributes);
+  std::string resolved = path;
+  if (link && kind == FileKind::Regular) {
+    resolved = FinalPath(file.get());
+    if (resolved.empty()) return {FileKind::Missing, path, 0, Reason()};
+  }
+  return {kind,
+          resolved,
+          (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+          {}};
+}
+
+FileBytes ReadRegularFile(const std::string& path, std::size_t limit) {
+  FileBytes read{Examine(path), {}};
+  if (read.file.kind != FileKind::Regular) return read;
+  const Handle file =
+      OpenOnDisk(read.file.path, GENERIC_READ,
+                 FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  if (!file) {
+    read.file.problem = Reason();
+    return read;
+  }
+  read.bytes.resize(limit);
+  std::size_t count = 0;
+  while (count < limit) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), read.bytes.data() + count,
+                  static_cast<DWORD>(limit - count), &got, nullptr)) {
+      read.file.problem = Reason();
+    }
+    if (got == 0) break;
+    count += got;
+  }
+  read.bytes.resize(count);
+  return read;
+}
+
 std::string WriteAndFlush(const std::string& path,
                           std::span<const std::uint8_t> bytes) {
-  const HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Reason();
-  std::string reason = WriteAll(file, bytes);
-  if (reason.empty() && !FlushFileBuffers(file)) reason = Reason();
-  if (!CloseHandle(file) && reason.empty()) reason = Reason();
-  return reason;
+  Handle file = OpenOnDisk(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+  if (!file) return Reason();
+  const std::string reason = WriteAll(file.get(), bytes);
+  return FlushAndClose(std::move(file), reason);
+}
+
+std::string AppendAndFlush(const std::string& path,
+                           std::span<const std::uint8_t> bytes) {
+  Handle file =
+      OpenOnDisk(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS);
+  if (!file) return Reason();
+  const std::string reason = WriteAll(file.get(), bytes);
+  return FlushAndClose(std::move(file), reason);
 }
 
 // Write-through: the call returns once the new name is on the disk.
 std::string ReplaceDurably(const std::string& from, const std::string& to) {
-  if (MoveFileExA(from.c_str(), to.c_str(),
+  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return {};
   }
   return Reason();
 }
 
+void RemoveFile(const std::string& path) { DeleteFileW(Wide(path).c_str()); }
+
 std::string MakeDirectory(const std::string& path) {
-  if (CreateDirectoryA(path.c_str(), nullptr)) return {};
+  const std::wstring wide = Wide(path);
+  if (CreateDirectoryW(wide.c_str(), nullptr)) return {};
   if (GetLastError() != ERROR_ALREADY_EXISTS) return Reason();
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return Reason();
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {};
   SetLastError(ERROR_DIRECTORY);
   return Reason();
+}
+
+void FileLock::Release() {
+  if (handle_ == -1) return;
+  const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  OVERLAPPED first_byte{};
+  UnlockFileEx(file, 0, 1, 0, &first_byte);
+  CloseHandle(file);
+  handle_ = -1;
+}
+
+// The first byte's lock stands for the whole file; it need not exist.
+std::string FileLock::Take(const std::string& path) {
+  Handle file = OpenOnDisk(
+      path, GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS);
+  if (!file) return Reason();
+  OVERLAPPED first_byte{};
+  if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &first_byte)) {
+    return Reason();
+  }
+  Release();
+  handle_ = reinterpret_cast<std::intptr_t>(file.release());
+  return {};
 }
 
 }  // namespace cli::platform

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "image_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 
+#include "file_system.h"
 #include "ft_e2_data.h"
 #include "string_table.h"
 
@@ -40,19 +38,6 @@ std::string StringProblem(int n, StringPlace place, StringFit fit) {
   return "";
 }
 
-// The size for the message when more than an image was read: a regular
-// file's size is known without reading it; a device's or a pipe's is not.
-std::string SizeOfLongFile(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  return error ? "more than " + std::to_string(kReportedBytes)
-               : std::to_string(size);
-}
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 std::string ImageProblem(std::span<const std::uint8_t> bytes) {
@@ -78,42 +63,31 @@ std::string ImageProblem(std::span<const std::uint8_t> bytes) {
   return "";
 }
 
+// Only a regular file is read: a FIFO would be waited on, perhaps forever,
+// and a device read to no end.
 ImageFile LoadImageFile(const std::string& path) {
   ImageFile file;
   const std::string name = "'" + path + "'";
-  std::error_code error;
-  const std::filesystem::file_status status =
-      std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    file.problem = name + " does not exist";
-    return file;
-  }
-  if (std::filesystem::is_directory(status)) {
-    file.problem = name + " is a directory, not an image file";
-    return file;
-  }
-  const std::unique_ptr<std::FILE, FileCloser> stream(
-      std::fopen(path.c_str(), "rb"));
-  if (!stream) {
-    file.problem = "cannot read " + name + ": " + std::strerror(errno);
-    return file;
-  }
   // One byte more than an image tells a longer file from an image.
-  std::uint8_t bytes[kReportedBytes + 1];
-  const std::size_t count = std::fread(bytes, 1, sizeof bytes, stream.get());
-  if (std::ferror(stream.get())) {
-    file.problem = "cannot read " + name + ": " + std::strerror(errno);
-    return file;
+  const platform::FileBytes read =
+      platform::ReadRegularFile(path, kReportedBytes + 1);
+  if (!read.file.problem.empty()) {
+    file.problem = "cannot read " + name + ": " + read.file.problem;
+  } else if (read.file.kind == platform::FileKind::Missing) {
+    file.problem = name + " does not exist";
+  } else if (read.file.kind != platform::FileKind::Regular) {
+    file.problem = name + " is " + platform::KindName(read.file.kind) +
+                   ", not an image file";
+  } else if (read.bytes.size() != kReportedBytes) {
+    // Past an image only the file's own size says how long it is.
+    const std::uint64_t size =
+        read.bytes.size() < kReportedBytes ? read.bytes.size() : read.file.size;
+    file.problem = name + " " + SizeProblem(std::to_string(size));
+  } else {
+    std::memcpy(file.bytes.data(), read.bytes.data(), kReportedBytes);
+    const std::string problem = ImageProblem(file.bytes);
+    if (!problem.empty()) file.problem = name + ": " + problem;
   }
-  if (count != kReportedBytes) {
-    file.problem = name + " " +
-                   SizeProblem(count < sizeof bytes ? std::to_string(count)
-                                                    : SizeOfLongFile(path));
-    return file;
-  }
-  std::memcpy(file.bytes.data(), bytes, kReportedBytes);
-  const std::string problem = ImageProblem(file.bytes);
-  if (!problem.empty()) file.problem = name + ": " + problem;
   return file;
 }
 

@@ -1,11 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "line_log.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include "durable_file.h"
+#include "file_system.h"
 
 namespace cli {
+namespace {
+
+// CSV's own line end, whatever the platform's.
+std::string Row(const std::vector<std::string>& fields) {
+  return CsvRow(fields) + "\r\n";
+}
+
+std::string AppendText(const std::string& path, const std::string& text) {
+  return platform::AppendAndFlush(
+      path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+std::string Unwritable(const std::string& path, const std::string& reason) {
+  return "the log '" + path + "' cannot be written: " + reason;
+}
+
+}  // namespace
 
 const std::vector<std::string>& LineLog::Header() {
   static const std::vector<std::string> kHeader = {
@@ -14,31 +30,26 @@ const std::vector<std::string>& LineLog::Header() {
   return kHeader;
 }
 
+// Looked at before anything is opened: opening a FIFO to write waits for a
+// reader, and that could be forever.
 std::unique_ptr<LineLog> LineLog::Open(const std::string& path,
                                        std::string& problem) {
-  std::error_code error;
-  const bool fresh = !std::filesystem::exists(path, error) ||
-                     std::filesystem::file_size(path, error) == 0;
-  std::ofstream file(path, std::ios::binary | std::ios::app);
-  if (!file) {
-    problem = "the log '" + path + "' cannot be written";
-    return nullptr;
+  const platform::FileAt file = platform::Examine(path);
+  std::string reason = NotWritableReason(file);
+  if (reason.empty()) {
+    // Appending nothing to a file with rows still shows it can be written.
+    const bool fresh =
+        file.kind != platform::FileKind::Regular || file.size == 0;
+    reason = AppendText(path, fresh ? Row(Header()) : std::string());
   }
-  std::unique_ptr<LineLog> log(new LineLog(path, std::move(file)));
-  if (fresh) {
-    problem = log->Append(Header());
-    if (!problem.empty()) return nullptr;
-  }
-  return log;
+  if (reason.empty()) return std::unique_ptr<LineLog>(new LineLog(path));
+  problem = Unwritable(path, reason);
+  return nullptr;
 }
 
 std::string LineLog::Append(const std::vector<std::string>& fields) {
-  // CSV's own line end, whatever the platform's.
-  file_ << CsvRow(fields) << "\r\n";
-  if (!file_.flush()) {
-    return "the log '" + path_ + "' cannot be written: " + std::strerror(errno);
-  }
-  return {};
+  const std::string reason = AppendText(path_, Row(fields));
+  return reason.empty() ? std::string() : Unwritable(path_, reason);
 }
 
 std::string CsvField(const std::string& text) {

@@ -3,7 +3,6 @@
 // converter, appended to across runs, its header written once.
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,20 +15,20 @@ class LineLog {
   static const std::vector<std::string>& Header();
 
   // Opens `path` for appending, and writes the header if the file is new or
-  // empty; nothing, and the reason in `problem`, when it cannot be written.
+  // empty; nothing, and a line naming the file and the reason in `problem`,
+  // when it cannot be written. Only a regular file is, its links followed;
+  // a FIFO or a device is refused at once, never waited on.
   static std::unique_ptr<LineLog> Open(const std::string& path,
                                        std::string& problem);
 
-  // Appends one row of Header().size() fields, flushed before it returns;
-  // a problem line when it could not be written.
+  // Appends one row of Header().size() fields, on the disk before it
+  // returns; a problem line when it could not be written.
   std::string Append(const std::vector<std::string>& fields);
 
  private:
-  LineLog(std::string path, std::ofstream file)
-      : path_(std::move(path)), file_(std::move(file)) {}
+  explicit LineLog(std::string path) : path_(std::move(path)) {}
 
   std::string path_;
-  std::ofstream file_;
 };
 
 // One field as CSV has it: quoted, its quotes doubled, when it holds a

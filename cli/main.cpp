@@ -9,11 +9,12 @@
 #include "command_line.h"
 #include "companion_lines.h"
 #include "exit_status.h"
+#include "file_system.h"
 #include "usb_session.h"
 
 int main(int argc, char** argv) {
   const cli::ParseResult parsed =
-      cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+      cli::ParseCommandLine(cli::platform::Arguments(argc, argv));
   if (!parsed.ok) return cli::RefuseInput(std::cerr, parsed.error);
   const std::unique_ptr<cli::UsbSession> usb =
       cli::OpenUsbSession(parsed.command);

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "serial_counter.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "data_directory.h"
 #include "durable_file.h"
@@ -23,20 +20,18 @@ struct FileText {
 // A counter file is one short line; more than this is not one.
 FileText ReadCounterFile(const std::string& path) {
   constexpr std::size_t kLongest = 256;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) {
-    if (errno == ENOENT) return {false, {}, {}};
-    return {true,
-            {},
-            "cannot read counter file '" + path + "': " + std::strerror(errno)};
+  const platform::FileBytes read =
+      platform::ReadRegularFile(path, kLongest + 1);
+  if (read.file.kind == platform::FileKind::Missing &&
+      read.file.problem.empty()) {
+    return {false, {}, {}};
   }
-  char text[kLongest + 1];
-  const std::size_t size = std::fread(text, 1, sizeof text, file.get());
-  if (std::ferror(file.get())) {
-    return {true, {}, "cannot read counter file '" + path + "'"};
+  std::string reason = read.file.problem;
+  if (reason.empty()) reason = NotWritableReason(read.file);
+  if (!reason.empty()) {
+    return {true, {}, "cannot read counter file '" + path + "': " + reason};
   }
-  return {true, std::string(text, size), {}};
+  return {true, std::string(read.bytes.begin(), read.bytes.end()), {}};
 }
 
 // The file's line without its line end (\n, or \r\n from an editor).
@@ -64,34 +59,29 @@ CounterResult SerialCounter::Open(const SerialNumber& first) {
   if (std::string problem = MakeDirectories(folder.path); !problem.empty()) {
     return {{}, problem};
   }
-  const std::string file =
-      platform::JoinPath(folder.path, first.Prefix() + ".next");
-  const FileText read = ReadCounterFile(file);
-  if (!read.problem.empty()) return {{}, read.problem};
-
-  State state{first, false};
-  if (read.exists) {
-    const std::string_view line = Line(read.text);
-    const bool used_up = line.starts_with(kUsedUp);
-    const std::optional<SerialNumber> number =
-        SameSeries(used_up ? line.substr(std::strlen(kUsedUp)) : line, first);
-    if (!number || (used_up && number->Next().serial)) {
-      return {{},
-              "counter file '" + file + "' holds no serial number of '" +
-                  first.Prefix() + "' with " + std::to_string(first.Width()) +
-                  " digits; correct or remove it"};
-    }
-    if (used_up || first < *number) state = State{*number, used_up};
+  SerialCounter counter(platform::JoinPath(folder.path, first.Prefix()),
+                        State{first, false});
+  platform::FileLock lock;
+  if (std::string problem = counter.Lock(lock); !problem.empty()) {
+    return {{}, problem};
   }
-  SerialCounter counter(file, state);
-  if (state.used_up) return {{}, counter.UsedUp()};
-  if (std::string problem = counter.Write(state); !problem.empty()) {
+  if (std::string problem = counter.CatchUp(); !problem.empty()) {
+    return {{}, problem};
+  }
+  if (counter.state_.used_up) return {{}, counter.UsedUp()};
+  if (std::string problem = counter.Write(counter.state_); !problem.empty()) {
     return {{}, problem};
   }
   return {std::move(counter), {}};
 }
 
+// Under the lock, from reading the file to writing the successor: two lines
+// on one counter then never give the same number.
 SerialResult SerialCounter::Take() {
+  if (state_.used_up) return {{}, UsedUp()};
+  platform::FileLock lock;
+  if (std::string problem = Lock(lock); !problem.empty()) return {{}, problem};
+  if (std::string problem = CatchUp(); !problem.empty()) return {{}, problem};
   if (state_.used_up) return {{}, UsedUp()};
   const SerialResult following = state_.current.Next();
   const State after = following.serial ? State{*following.serial, false}
@@ -102,6 +92,32 @@ SerialResult SerialCounter::Take() {
   const SerialNumber given = state_.current;
   state_ = after;
   return {given, {}};
+}
+
+std::string SerialCounter::Lock(platform::FileLock& lock) const {
+  std::string reason = NotWritableReason(platform::Examine(lock_file_));
+  if (reason.empty()) reason = lock.Take(lock_file_);
+  if (reason.empty()) return {};
+  return "cannot write '" + file_ + "': its lock '" + lock_file_ +
+         "' cannot be taken: " + reason;
+}
+
+std::string SerialCounter::CatchUp() {
+  const FileText read = ReadCounterFile(file_);
+  if (!read.problem.empty()) return read.problem;
+  if (!read.exists) return {};
+  const SerialNumber& ours = state_.current;
+  const std::string_view line = Line(read.text);
+  const bool used_up = line.starts_with(kUsedUp);
+  const std::optional<SerialNumber> number =
+      SameSeries(used_up ? line.substr(std::strlen(kUsedUp)) : line, ours);
+  if (!number || (used_up && number->Next().serial)) {
+    return "counter file '" + file_ + "' holds no serial number of '" +
+           ours.Prefix() + "' with " + std::to_string(ours.Width()) +
+           " digits; correct or remove it";
+  }
+  if (used_up || ours < *number) state_ = State{*number, used_up};
+  return {};
 }
 
 std::optional<SerialNumber> SerialCounter::Next() const {

@@ -4,11 +4,15 @@
 // give, as text and a newline, or "none after <last>" once the last of its
 // width has been given. The file is written before a number is handed out,
 // so a restart, even after a kill or a power cut, never gives one twice.
+// Each number is taken under the lock of serials/<prefix>.lock, a file that
+// is never replaced (the counter file is, whole, by each write): the file is
+// read again under it, so lines that share a counter share its numbers.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "file_system.h"
 #include "serial_numbers.h"
 
 namespace cli {
@@ -26,12 +30,15 @@ class SerialCounter {
   // here means a production line should not start.
   static CounterResult Open(const SerialNumber& first);
 
-  // The number to give now, once its successor is on the disk; a problem
+  // The number to give now (the file's, read again under the lock, when
+  // another line has gone further), once its successor is on the disk; a
+  // problem
   // line, and nothing given, when the file cannot be written or the
   // numbers are used up.
   SerialResult Take();
 
-  // What Take gives next; none once the last has been given.
+  // What Take gives next unless another line on the counter takes it
+  // first; none once the last has been given.
   std::optional<SerialNumber> Next() const;
 
   const std::string& File() const { return file_; }
@@ -43,13 +50,21 @@ class SerialCounter {
     bool used_up;
   };
 
-  SerialCounter(std::string file, State state)
-      : file_(std::move(file)), state_(std::move(state)) {}
+  // `stem`: the counter's files without their extensions.
+  SerialCounter(const std::string& stem, State state)
+      : file_(stem + ".next"),
+        lock_file_(stem + ".lock"),
+        state_(std::move(state)) {}
 
+  // Waits until this process alone holds the counter.
+  std::string Lock(platform::FileLock& lock) const;
+  // Goes on from the file's number when it is further on than ours.
+  std::string CatchUp();
   std::string Write(const State& state) const;
   std::string UsedUp() const;
 
   std::string file_;
+  std::string lock_file_;
   State state_;
 };
 

@@ -16,6 +16,7 @@
 #include "lumovar_image.h"
 #include "support/image_bytes.h"
 #include "support/process_run.h"
+#include "support/special_files.h"
 #include "support/temp_directory.h"
 #include "system_host.h"
 
@@ -82,7 +83,8 @@ const std::string kUsageText =
     "                   it the first of the default identity (read,\n"
     "                   verify and restore: else the first 0403:EC70)\n"
     "                   (read, program, restore, verify)\n"
-    "  --output FILE    write the 128 bytes raw to FILE instead\n"
+    "  --output FILE    write the 128 bytes raw to FILE instead, a\n"
+    "                   regular file or a new one; - is standard output\n"
     "                   (image, read)\n"
     "  --no-backup      erase without saving the old image first\n"
     "                   (program, restore, watch)\n"
@@ -376,6 +378,64 @@ TEST_F(CompanionFileTest, UnwritableOutputFailsAndLeavesNothing) {
       run.LastLine().rfind("lumovar710: cannot write '" + file + "': ", 0), 0u)
       << run.out;
   EXPECT_EQ(Snapshot(dir_), (std::map<std::string, std::string>{}));
+}
+
+// As root a rename over /dev/full made it a regular file and reported
+// success: a device node (made here, the same as /dev/full), a FIFO and a
+// link to /dev/null are refused and stay what they were.
+struct OutputCase {
+  const char* name;
+  Special kind;
+  std::string reason;
+};
+
+class CompanionOutputTest : public CompanionFileTest,
+                            public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(CompanionOutputTest, ImageOutputRefusesWhatIsNoRegularFile) {
+  const OutputCase& c = GetParam();
+  const std::string target = dir_ + "/target";
+  if (!MakeSpecial(c.kind, target)) GTEST_SKIP() << "cannot be made here";
+  const mode_t type = TypeAt(target);
+
+  const ProcessRun run = RunCompanion("image --output '" + target + "'");
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out,
+            "lumovar710: cannot write '" + target + "': " + c.reason + "\n");
+  EXPECT_EQ(TypeAt(target), type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CompanionOutputTest,
+    ::testing::Values(OutputCase{"Device", Special::Device,
+                                 "it is a device, not a regular file"},
+                      OutputCase{"Fifo", Special::Fifo,
+                                 "it is a FIFO, not a regular file"},
+                      OutputCase{"LinkToDevNull", Special::LinkToDevice,
+                                 "it is a device, not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "-" is standard output, which any user may write to, where /dev/stdout
+// of another user's terminal was "Permission denied"; through a link the
+// file gets the bytes and the link stays.
+TEST_F(CompanionFileTest, ImageOutputGoesToStandardOutputOrThroughALink) {
+  TFtE2Data expected("");
+  ASSERT_TRUE(lumovar::LayOutImage(expected));
+  const Bytes image = Slice(expected.Image, 0, 128);
+
+  const ProcessRun dash = RunCompanion("image --output -");
+  EXPECT_EQ(dash.status, 0);
+  EXPECT_EQ(Bytes(dash.out.begin(), dash.out.end()), image);
+
+  WriteWholeFile(dir_ + "/real.bin", "old");
+  ASSERT_EQ(symlink("real.bin", (dir_ + "/link.bin").c_str()), 0);
+  const ProcessRun linked =
+      RunCompanion("image --output '" + dir_ + "/link.bin'");
+  EXPECT_EQ(linked.status, 0) << linked.out;
+  const std::string written = ReadWholeFile(dir_ + "/real.bin");
+  EXPECT_EQ(Bytes(written.begin(), written.end()), image);
+  EXPECT_EQ(TypeAt(dir_ + "/link.bin"), S_IFLNK);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/companion_in_process.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
+#include "support/special_files.h"
 #include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 
@@ -307,6 +308,54 @@ INSTANTIATE_TEST_SUITE_P(
                       return b;
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What is not a regular file is refused at once, as an image to read or as
+// the file to write: nothing waits on a FIFO, nothing takes a device's
+// place, and the converter gets no request.
+class SpecialFileTest : public ConverterCommandTest,
+                        public ::testing::WithParamInterface<Special> {};
+
+TEST_P(SpecialFileTest, IsRefusedAtOnceWithNothingSent) {
+  const auto chip = PlugFactory(kFirst);
+  const std::string path = home_.path() + "/special";
+  if (!MakeSpecial(GetParam(), path)) GTEST_SKIP() << "cannot be made here";
+  const mode_t type = TypeAt(path);
+  const WaitGuard guard;
+  const std::vector<std::vector<std::string>> commands = {
+      {"read", "--output", path}, {"restore", path}, {"verify", path}};
+  for (const std::vector<std::string>& arguments : commands) {
+    SCOPED_TRACE(arguments[0]);
+    const Ran ran = RunInProcess(arguments);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err.rfind("lumovar710: ", 0), 0u) << ran.err;
+    EXPECT_NE(ran.err.find("'" + path + "'"), std::string::npos) << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+  }
+  EXPECT_TRUE(Recorded(*chip).empty());
+  EXPECT_EQ(TypeAt(path), type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileTest,
+                         ::testing::Values(Special::Device, Special::Fifo,
+                                           Special::Socket, Special::Folder,
+                                           Special::LinkToDevice,
+                                           Special::DanglingLink),
+                         [](const auto& info) {
+                           return std::string(NameOf(info.param));
+                         });
+
+// "-" is standard output: the raw bytes alone there, the outcome line on
+// standard error, and no file named "-".
+TEST_F(ConverterCommandTest, ReadOutputDashWritesTheBytesToStandardOutput) {
+  PlugFactory(kFirst);
+  const Ran ran = RunInProcess({"read", "--output", "-"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(std::vector<std::uint8_t>(ran.out.begin(), ran.out.end()),
+            BytesOf(virtual_converter::kDemoFactoryImage));
+  EXPECT_EQ(ran.err, "DEVICE READ\n");
+  EXPECT_FALSE(std::filesystem::exists("-"));
+}
 
 // --- choosing one of three ------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "support/special_files.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -139,6 +140,86 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     64}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The names in `dir` and what each is, links not followed: a refused write
+// leaves them as they were, without a temporary file beside them.
+std::map<std::string, mode_t> Entries(const std::string& dir) {
+  std::map<std::string, mode_t> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    entries[entry.path().filename().string()] = TypeAt(entry.path());
+  }
+  return entries;
+}
+
+struct SpecialCase {
+  const char* name;
+  Special kind;
+  std::string reason;
+};
+
+class WriteFileDurablySpecialTest
+    : public ::testing::TestWithParam<SpecialCase> {
+ protected:
+  TempDirectory dir_;
+};
+
+// A rename would put a regular file in the device's or the FIFO's place
+// (as root, /dev/full became one); nothing is opened there either.
+TEST_P(WriteFileDurablySpecialTest, RefusesAndLeavesItAsItWas) {
+  const SpecialCase& c = GetParam();
+  const std::string target = dir_ / "target";
+  if (!MakeSpecial(c.kind, target)) GTEST_SKIP() << "cannot be made here";
+  const auto before = Entries(dir_.Path());
+  const WaitGuard guard;
+
+  EXPECT_EQ(cli::WriteFileDurably(target, BytesOf(std::string(128, 'n'))),
+            "cannot write '" + target + "': " + c.reason);
+  EXPECT_EQ(cli::WritableFileProblem(target),
+            "cannot write '" + target + "': " + c.reason);
+  EXPECT_EQ(Entries(dir_.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WriteFileDurablySpecialTest,
+    ::testing::Values(
+        SpecialCase{"Device", Special::Device,
+                    "it is a device, not a regular file"},
+        SpecialCase{"Fifo", Special::Fifo, "it is a FIFO, not a regular file"},
+        SpecialCase{"Socket", Special::Socket,
+                    "it is a socket, not a regular file"},
+        SpecialCase{"Folder", Special::Folder,
+                    "it is a directory, not a regular file"},
+        SpecialCase{"LinkToDevice", Special::LinkToDevice,
+                    "it is a device, not a regular file"},
+        SpecialCase{"DanglingLink", Special::DanglingLink,
+                    "it is a symbolic link to nothing, not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Through a link, in another folder than the file, and through a link to a
+// link: the file gets the bytes, the links stay links, and no temporary
+// file is left in either folder.
+TEST(WriteFileDurablyLinkTest, WritesThroughLinksToTheRegularFile) {
+  const TempDirectory dir;
+  std::filesystem::create_directory(dir / "real");
+  WriteWholeFile(dir / "real/image.bin", "old");
+  ASSERT_EQ(symlink("real/image.bin", (dir / "link").c_str()), 0);
+  ASSERT_EQ(symlink("link", (dir / "link-to-link").c_str()), 0);
+
+  for (const char* name : {"link", "link-to-link"}) {
+    SCOPED_TRACE(name);
+    const std::string content = std::string("new through ") + name;
+    EXPECT_EQ(cli::WriteFileDurably(dir / name, BytesOf(content)), "");
+    EXPECT_EQ(ReadWholeFile(dir / "real/image.bin"), content);
+  }
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "link"), "real/image.bin");
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "link-to-link"), "link");
+  EXPECT_EQ(
+      Entries(dir.Path()),
+      (std::map<std::string, mode_t>{
+          {"link", S_IFLNK}, {"link-to-link", S_IFLNK}, {"real", S_IFDIR}}));
+  EXPECT_EQ(Entries(dir / "real"),
+            (std::map<std::string, mode_t>{{"image.bin", S_IFREG}}));
+}
 
 struct FolderCase {
   const char* name;

@@ -13,6 +13,7 @@
 
 #include "support/image_bytes.h"
 #include "support/lumovar_expected_image.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -56,7 +57,15 @@ Bytes FactoryLikeImage() {
   return WithChecksum(image);
 }
 
-enum class Made { File, Nothing, Directory, EndlessDevice };
+enum class Made {
+  File,
+  Nothing,
+  Directory,
+  EndlessDevice,
+  Fifo,  // nobody writes to it: a read would wait forever
+  Socket,
+  LinkToFile,  // a symbolic link to a file of the case's bytes
+};
 
 struct LoadCase {
   const char* name;
@@ -86,6 +95,18 @@ class LoadImageFileTest : public ::testing::TestWithParam<LoadCase> {
             .write(reinterpret_cast<const char*>(c.bytes.data()),
                    static_cast<std::streamsize>(c.bytes.size()));
         break;
+      case Made::LinkToFile:
+        std::ofstream(dir_ + "/real.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        std::filesystem::create_symlink("real.bin", path);
+        break;
+      case Made::Fifo:
+        MakeSpecial(Special::Fifo, path);
+        break;
+      case Made::Socket:
+        MakeSpecial(Special::Socket, path);
+        break;
       case Made::Directory:
         std::filesystem::create_directory(path);
         break;
@@ -107,6 +128,7 @@ TEST_P(LoadImageFileTest, RefusesOnlyWhatCannotBeAGoodImage) {
   const std::size_t at = expected.find("{file}");
   if (at != std::string::npos) expected.replace(at, 6, path);
 
+  const WaitGuard guard;
   const cli::ImageFile file = cli::LoadImageFile(path);
 
   EXPECT_EQ(file.problem, expected);
@@ -132,10 +154,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "'{file}' is 129" + kLong},
         LoadCase{"Big", Made::File, Bytes(1 << 20, 0x00),
                  "'{file}' is 1048576" + kLong},
+        // Only a regular file is read: a device might never end, a FIFO
+        // never answer.
         LoadCase{"EndlessDevice",
                  Made::EndlessDevice,
                  {},
-                 "'/dev/zero' is more than 128" + kLong},
+                 "'/dev/zero' is a device, not an image file"},
+        LoadCase{
+            "Fifo", Made::Fifo, {}, "'{file}' is a FIFO, not an image file"},
+        LoadCase{"Socket",
+                 Made::Socket,
+                 {},
+                 "'{file}' is a socket, not an image file"},
+        LoadCase{"LinkToTheRunsImage", Made::LinkToFile, ExpectedImage(), ""},
+        LoadCase{"LinkToALongFile", Made::LinkToFile, Bytes(300, 0x00),
+                 "'{file}' is 300" + kLong},
         LoadCase{"Missing", Made::Nothing, {}, "'{file}' does not exist"},
         LoadCase{"Directory",
                  Made::Directory,

@@ -21,6 +21,7 @@
 #include "lumovar_image.h"
 #include "support/companion_in_process.h"
 #include "support/reprogram_run.h"
+#include "support/special_files.h"
 #include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 
@@ -242,6 +243,74 @@ INSTANTIATE_TEST_SUITE_P(
                   {.no_backup = true, .log = "/proc/version/line.csv"},
                   "the log '/proc/version/line.csv' cannot be written"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What cannot take the log's rows stops the line before any request, with
+// the file and the reason on one line: a FIFO is refused at once, not
+// opened and waited on until someone reads it.
+struct LogCase {
+  const char* name;
+  Special kind;
+  std::string reason;
+};
+
+class ProductionLineLogTest : public ProductionLineTest,
+                              public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(ProductionLineLogTest, RefusesItBeforeAnyRequest) {
+  const LogCase& c = GetParam();
+  const auto chip = PlugFactory("1-1");
+  const std::string log = home_.path() + "/line.csv";
+  if (!MakeSpecial(c.kind, log)) GTEST_SKIP() << "cannot be made here";
+  const mode_t type = TypeAt(log);
+  const WaitGuard guard;
+
+  std::string problem;
+  EXPECT_FALSE(ProductionLine::Start({.no_backup = true, .log = log}, problem));
+
+  EXPECT_EQ(problem, "the log '" + log + "' cannot be written: " + c.reason);
+  EXPECT_TRUE(reprogram_run::Recorded(*chip).empty());
+  EXPECT_EQ(TypeAt(log), type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ProductionLineLogTest,
+    ::testing::Values(LogCase{"Fifo", Special::Fifo,
+                              "it is a FIFO, not a regular file"},
+                      LogCase{"Folder", Special::Folder,
+                              "it is a directory, not a regular file"},
+                      LogCase{"Device", Special::Device,
+                              "it is a device, not a regular file"},
+                      LogCase{"Socket", Special::Socket,
+                              "it is a socket, not a regular file"},
+                      LogCase{"LinkToDevice", Special::LinkToDevice,
+                              "it is a device, not a regular file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProductionLineTest, ALogInAMissingFolderSaysWhy) {
+  const std::string log = home_.path() + "/missing/line.csv";
+  std::string problem;
+  EXPECT_FALSE(ProductionLine::Start({.no_backup = true, .log = log}, problem));
+  EXPECT_EQ(problem, "the log '" + log +
+                         "' cannot be written: No such file or directory");
+}
+
+// Rows go through a link to the log, which stays a link; an empty file
+// gets the header.
+TEST_F(ProductionLineTest, TheLogIsWrittenThroughALink) {
+  const std::string real = home_.path() + "/real.csv";
+  const std::string log = home_.path() + "/line.csv";
+  WriteWholeFile(real, "");
+  ASSERT_EQ(symlink("real.csv", log.c_str()), 0);
+  auto line = Start({.no_backup = true, .log = log});
+  ASSERT_TRUE(line);
+  PlugFactory("1-1");
+  ASSERT_EQ(line->Pass(nullptr).size(), 1u);
+
+  EXPECT_EQ(TypeAt(log), S_IFLNK);
+  const std::string text = ReadWholeFile(real);
+  EXPECT_EQ(text.rfind("time,place,", 0), 0u) << text;
+  EXPECT_NE(text.find(",1-1,FT232BM,"), std::string::npos) << text;
+}
 
 // The line is killed once the counter holds the next number, while the run
 // of the first converter is still under way (each transfer is slowed so

@@ -11,10 +11,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/scoped_variable.h"
+#include "support/special_files.h"
 #include "support/temp_directory.h"
 
 namespace {
@@ -275,5 +278,125 @@ INSTANTIATE_TEST_SUITE_P(Ends, SerialCounterKillTest,
                          [](const auto& info) {
                            return std::string(info.param.name);
                          });
+
+// Several lines on one counter at once, each a process of its own that
+// takes many numbers as fast as it can: all start together (a pipe that
+// none can read from until the test closes it), and each sends what it was
+// given in one write at its end.
+class SerialCounterSharedTest : public SerialCounterTest,
+                                public ::testing::WithParamInterface<int> {};
+
+TEST_P(SerialCounterSharedTest, NoNumberIsGivenTwice) {
+  constexpr int kEach = 200;
+  const int takers = GetParam();
+  int start[2];
+  int given[2];
+  ASSERT_EQ(pipe(start), 0);
+  ASSERT_EQ(pipe(given), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < takers; ++i) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(start[1]);
+      close(given[0]);
+      char go;
+      if (read(start[0], &go, 1) != 0) _exit(1);
+      cli::CounterResult opened = cli::SerialCounter::Open(Serial("QV000001"));
+      if (!opened.counter) _exit(1);
+      std::string texts;
+      for (int n = 0; n < kEach; ++n) {
+        const cli::SerialResult taken = opened.counter->Take();
+        if (!taken.serial) _exit(1);
+        texts += taken.serial->Text() + "\n";
+      }
+      const bool sent = write(given[1], texts.data(), texts.size()) ==
+                        static_cast<ssize_t>(texts.size());
+      _exit(sent ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  close(start[0]);
+  close(given[1]);
+  close(start[1]);  // all go
+
+  std::string texts;
+  char chunk[4096];
+  for (ssize_t got; (got = read(given[0], chunk, sizeof chunk)) > 0;) {
+    texts.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(given[0]);
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  std::set<std::string> unique;
+  std::istringstream lines(texts);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_TRUE(unique.insert(line).second) << line << " was given twice";
+  }
+  EXPECT_EQ(count, takers * kEach);
+  char next[16];
+  std::snprintf(next, sizeof next, "QV%06d\n", 1 + takers * kEach);
+  EXPECT_EQ(ReadWholeFile(File()), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Takers, SerialCounterSharedTest,
+                         ::testing::Values(2, 4), [](const auto& info) {
+                           return std::to_string(info.param) + "Lines";
+                         });
+
+// What stands where the counter or its lock should be is refused at once,
+// and stays: a FIFO is never waited on, a device never written.
+struct CounterSpecialCase {
+  const char* name;
+  const char* file;  // in the serials folder
+  Special kind;
+  std::string problem_holds;  // "{file}" stands for its path
+};
+
+class SerialCounterSpecialTest
+    : public SerialCounterTest,
+      public ::testing::WithParamInterface<CounterSpecialCase> {};
+
+TEST_P(SerialCounterSpecialTest, RefusesToStart) {
+  const CounterSpecialCase& c = GetParam();
+  std::filesystem::create_directories(Folder());
+  const std::string path = Folder() + "/" + c.file;
+  if (!MakeSpecial(c.kind, path)) GTEST_SKIP() << "cannot be made here";
+  const mode_t type = TypeAt(path);
+  const WaitGuard guard;
+
+  const cli::CounterResult opened =
+      cli::SerialCounter::Open(Serial("QV000001"));
+
+  EXPECT_FALSE(opened.counter);
+  std::string expected = c.problem_holds;
+  expected.replace(expected.find("{file}"), 6, path);
+  EXPECT_NE(opened.problem.find(expected), std::string::npos) << opened.problem;
+  EXPECT_EQ(TypeAt(path), type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SerialCounterSpecialTest,
+    ::testing::Values(
+        CounterSpecialCase{"CounterIsAFifo", "QV.next", Special::Fifo,
+                           "cannot read counter file '{file}': it is a FIFO"},
+        CounterSpecialCase{"CounterIsADevice", "QV.next", Special::Device,
+                           "cannot read counter file '{file}': it is a "
+                           "device"},
+        CounterSpecialCase{"CounterLinksToADevice", "QV.next",
+                           Special::LinkToDevice,
+                           "cannot read counter file '{file}': it is a "
+                           "device"},
+        CounterSpecialCase{"LockIsAFifo", "QV.lock", Special::Fifo,
+                           "its lock '{file}' cannot be taken: it is a FIFO"},
+        CounterSpecialCase{"LockIsAFolder", "QV.lock", Special::Folder,
+                           "its lock '{file}' cannot be taken: it is a "
+                           "directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
