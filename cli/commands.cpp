@@ -12,6 +12,7 @@
 #include "interface_listing.h"
 #include "lumovar_image.h"
 #include "run_report.h"
+#include "usb_identity.h"
 
 namespace cli {
 namespace {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "converter_search.h"
 
+#include "usb_identity.h"
+
 namespace lumovar {
 
 bool IsDefaultConverter(const TFtUsbView& view) {
-  return view.PathContains(kDefaultVendorText) &&
-         view.PathContains(kDefaultProductText);
+  // Nothing selected leaves the path empty, which names no device.
+  return view.Current >= 0 &&
+         NamesIds(view.Path, kChipVendorId, kDefaultConverterProductId);
 }
 
 bool FindDefaultConverter(TFtUsbView& view) {
