@@ -134,6 +134,26 @@ TEST_P(HostConformanceTest, ListsEachDeviceWithTheReleaseOfItsDescriptor) {
   }
 }
 
+// The stand-in makes the platform's hardware IDs from these numbers alone.
+TEST_P(HostConformanceTest, ListsEachDeviceWithTheIdsOfItsDescriptor) {
+  const usbhost::DeviceIds plugged[] = {
+      {0x0403, 0x6001}, {0x1234, 0x0403}, {0x6001, 0x0403}, {0x0403, 0xec70}};
+  std::vector<PluggedConverter> converters;
+  for (const usbhost::DeviceIds& ids : plugged) {
+    converters.push_back(bed_->PlugConverter(ids.vendor, ids.product));
+  }
+  const usbhost::DeviceList list = ListedWithReleases();
+  ASSERT_EQ(list.ids.size(), list.paths.size());
+  for (std::size_t i = 0; i < converters.size(); ++i) {
+    const auto at =
+        std::find(list.paths.begin(), list.paths.end(), converters[i].path);
+    ASSERT_NE(at, list.paths.end()) << converters[i].path;
+    const usbhost::DeviceIds listed = list.ids[at - list.paths.begin()];
+    EXPECT_EQ(listed.vendor, plugged[i].vendor) << converters[i].path;
+    EXPECT_EQ(listed.product, plugged[i].product) << converters[i].path;
+  }
+}
+
 TEST_P(HostConformanceTest, OrderStaysWhileTheDevicesStay) {
   bed_->PlugConverter(0x0403, 0x6001);
   const std::string middle = bed_->PlugConverter(0x1a86, 0x7523).path;
