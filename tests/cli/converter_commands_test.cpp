@@ -42,7 +42,8 @@ const std::string kSecond = UsbDevicePath("vid_0403&pid_6001", "1-4");
 const std::string kThird = UsbDevicePath("vid_0403&pid_6001", "1-5");
 const std::string kMouse = UsbDevicePath("vid_046d&pid_c077", "1-1");
 // Another vendor's device whose path holds the chip vendor's "_0403".
-const std::string kForeignWithPid0403 = UsbDevicePath("vid_1234&pid_0403", "1-6");
+const std::string kForeignWithPid0403 =
+    UsbDevicePath("vid_1234&pid_0403", "1-6");
 
 std::vector<std::uint8_t> BytesOf(const Eeprom& words) {
   std::vector<std::uint8_t> bytes;
@@ -398,8 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Without --device, restore falls back to a converter of the LUMOVAR710
 // identity: 0403:EC70 as numbers, never a foreign EC70:0403 ahead of it.
 TEST_F(ConverterCommandTest, RestoreTakesTheRealReprogrammedConverter) {
-  const auto foreign =
-      PlugFactory(UsbDevicePath("vid_ec70&pid_0403", "1-1"));
+  const auto foreign = PlugFactory(UsbDevicePath("vid_ec70&pid_0403", "1-1"));
   const auto reprogrammed =
       PlugFactory(UsbDevicePath("vid_0403&pid_ec70", "1-2"));
   reprogrammed->SetContents(ExpectedWords());

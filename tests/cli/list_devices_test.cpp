@@ -36,9 +36,12 @@ TEST_F(ListDevicesTest, MarksThePickedConverterAndOtherDefaultOnes) {
 // place it has; other vendors' devices get none.
 TEST_F(ListDevicesTest, ShowsTheChipKindOfEachConverter) {
   const std::pair<const char*, std::uint16_t> plugged[] = {
-      {"usb#vid_0403&pid_6001#1", 0x0600}, {"usb#vid_046d&pid_c52b#2", 0x0200},
-      {"usb#vid_0403&pid_6001#3", 0x0200}, {"usb#vid_0403&pid_ec70#4", 0x0700},
-      {"usb#vid_0403&pid_6015#5", 0x0400}, {"usb#vid_6001&pid_0403#6", 0x0600},
+      {"usb#vid_0403&pid_6001#1", 0x0600},
+      {"usb#vid_046d&pid_c52b#2", 0x0200},
+      {"usb#vid_0403&pid_6001#3", 0x0200},
+      {"usb#vid_0403&pid_ec70#4", 0x0700},
+      {"usb#vid_0403&pid_6015#5", 0x0400},
+      {"usb#vid_6001&pid_0403#6", 0x0600},
       {"usb#vid_1234&pid_0403#ab_6001", 0x0600},
       {"\\\\?\\USB#VID_0403&PID_6001#A9C4E2F1#{GUID}", 0x0200},
   };

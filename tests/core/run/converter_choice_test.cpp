@@ -22,7 +22,8 @@ const std::string kDone = UsbDevicePath("vid_0403&pid_ec70", "1-3");
 const std::string kSecond = UsbDevicePath("vid_0403&pid_6001", "1-4");
 const std::string kThird = UsbDevicePath("vid_0403&pid_6001", "1-5");
 // Foreign devices whose paths hold the texts of a converter's IDs.
-const std::string kForeignWithPid0403 = UsbDevicePath("vid_1234&pid_0403", "2-1");
+const std::string kForeignWithPid0403 =
+    UsbDevicePath("vid_1234&pid_0403", "2-1");
 const std::string kSwappedDone = UsbDevicePath("vid_ec70&pid_0403", "2-2");
 const std::string kForeignWithBothTexts =
     UsbDevicePath("vid_1a86&pid_7523", "x_0403_6001");
