@@ -80,8 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::abort();
   }
   // Nothing after the device-ID part counts: an instance ID naming a
-  // converter makes no device one.
-  if (!Same(identity,
+  // converter makes no device one. (Without a '#' the input has no
+  // device-ID part, and the '#' added would begin one.)
+  if (path.find('#') != std::string_view::npos &&
+      !Same(identity,
             ParseUsbIdentity(std::string(path) + "#vid_0403&pid_6001#"))) {
     std::abort();
   }
