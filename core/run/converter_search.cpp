@@ -6,7 +6,7 @@
 namespace lumovar {
 
 bool IsDefaultConverter(const TFtUsbView& view) {
-  // Nothing selected leaves the path empty, which names no device.
+  // With nothing selected there is no device to name.
   return view.Current >= 0 &&
          NamesIds(view.Path, kChipVendorId, kDefaultConverterProductId);
 }

@@ -108,7 +108,8 @@ TEST_P(HostConformanceTest, ListsEachDeviceOnceUnderAPathOfTheDocumentedForm) {
     EXPECT_EQ(std::count(listed.begin(), listed.end(), converter.path), 1)
         << converter.path;
   }
-  // What the core looks for, and only where it is.
+  // Each path holds its own device's IDs and no other's, where the core
+  // reads them.
   for (const PluggedConverter& converter : {converters[0], converters[3]}) {
     EXPECT_NE(converter.path.find("_0403"), std::string::npos);
     EXPECT_NE(converter.path.find("_6001"), std::string::npos);
