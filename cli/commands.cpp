@@ -13,6 +13,7 @@
 #include "interface_listing.h"
 #include "lumovar_image.h"
 #include "run_report.h"
+#include "usb_identity.h"
 
 namespace cli {
 namespace {

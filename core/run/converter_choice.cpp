@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "converter_search.h"
 #include "interface_listing.h"
+#include "lumovar_image.h"
+#include "usb_identity.h"
 
 namespace lumovar {
 namespace {
@@ -14,16 +15,11 @@ char Lower(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
+// Paths are compared without regard to case, as the platform's own are.
 bool SamePath(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(),
                     [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool PathHas(const std::string& path, const char* text) {
-  std::string lower(path);
-  std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
-  return lower.find(text) != std::string::npos;
 }
 
 struct Present {
@@ -54,7 +50,7 @@ ConverterChoice ChooseNamed(const std::vector<Present>& all,
   for (const Present& present : all) {
     if (!SamePath(present.path, named)) continue;
     // Vendor requests go to the chip vendor's converters and nothing else.
-    if (!PathHas(present.path, kDefaultVendorText)) {
+    if (!NamesChipVendor(present.path)) {
       return {ChoiceStatus::NotChipVendor, present.path, {}, {}};
     }
     return Chosen(present);
@@ -76,8 +72,7 @@ ConverterChoice ChooseFirst(const std::vector<Present>& all,
     return choice;
   }
   for (const Present& present : all) {
-    if (PathHas(present.path, kDefaultVendorText) &&
-        PathHas(present.path, kLumovarProductText)) {
+    if (NamesIds(present.path, kVendorId, kProductId)) {
       return Chosen(present);
     }
   }

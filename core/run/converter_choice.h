@@ -10,11 +10,6 @@
 
 namespace lumovar {
 
-// The path's vendor text for any converter of the chip vendor's, and the
-// product text of one that already has the LUMOVAR710 identity. Paths are
-// compared without regard to case, as the platform's own are.
-constexpr char kLumovarProductText[] = "_ec70";
-
 enum class ChoiceScope {
   DefaultIdentity,        // only a converter that a run would take
   DefaultOrReprogrammed,  // that, or else the first 0403:EC70 one

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "converter_search.h"
 
+#include "usb_identity.h"
+
 namespace lumovar {
 
 bool IsDefaultConverter(const TFtUsbView& view) {
-  return view.PathContains(kDefaultVendorText) &&
-         view.PathContains(kDefaultProductText);
+  // With nothing selected there is no device to name.
+  return view.Current >= 0 &&
+         NamesIds(view.Path, kChipVendorId, kDefaultConverterProductId);
 }
 
 bool FindDefaultConverter(TFtUsbView& view) {

@@ -2,16 +2,19 @@
 // Finding a converter that still has the chip vendor's default identity.
 #pragma once
 
+#include <cstdint>
+
 #include "ft_usb_view.h"
 
 namespace lumovar {
 
-// Texts that a default converter's device path contains: its vendor and
-// product IDs.
-constexpr char kDefaultVendorText[] = "_0403";
-constexpr char kDefaultProductText[] = "_6001";
+// The product ID of a converter with the chip vendor's default identity
+// (its vendor ID is kChipVendorId).
+constexpr std::uint16_t kDefaultConverterProductId = 0x6001;
 
-// Whether the selected path contains both texts.
+// Whether the selected path names a device with the vendor ID 0x0403 and
+// the product ID 0x6001, as numbers: a text such as "_6001" elsewhere in
+// the path, or the two IDs swapped, does not make one.
 bool IsDefaultConverter(const TFtUsbView& view);
 
 // Walks `view` from its current selection until IsDefaultConverter (true)

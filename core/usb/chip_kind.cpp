@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "chip_kind.h"
 
-#include <cstring>
-
-bool NamesChipVendor(const char* path) {
-  return std::strstr(path, "vid_0403") != nullptr;
-}
-
 const char* ChipKindName(DeviceRelease release) {
   if (!release) return "unknown";
   switch (*release) {

@@ -42,6 +42,9 @@ const std::string kFirst = UsbDevicePath("vid_0403&pid_6001", "1-2");
 const std::string kSecond = UsbDevicePath("vid_0403&pid_6001", "1-4");
 const std::string kThird = UsbDevicePath("vid_0403&pid_6001", "1-5");
 const std::string kMouse = UsbDevicePath("vid_046d&pid_c077", "1-1");
+// Another vendor's device whose path holds the chip vendor's "_0403".
+const std::string kForeignWithPid0403 =
+    UsbDevicePath("vid_1234&pid_0403", "1-6");
 
 std::vector<std::uint8_t> BytesOf(const Eeprom& words) {
   std::vector<std::uint8_t> bytes;
@@ -397,19 +400,31 @@ struct NamedCase {
 class NamedDeviceTest : public ConverterCommandTest,
                         public ::testing::WithParamInterface<NamedCase> {};
 
-// A path that is no converter gets nothing, whatever the command.
+// A path that is no converter gets nothing, whatever the command, and no
+// other device gets anything either.
 TEST_P(NamedDeviceTest, OnlyAPresentConverterIsTouched) {
   const NamedCase& c = GetParam();
-  const auto chip = PlugFactory(kFirst);
-  bus_.Plug(kMouse);
-  for (const char* command : {"read", "program", "verify"}) {
-    SCOPED_TRACE(command);
-    const Ran ran = RunInProcess({command, "--device", c.device});
+  const std::shared_ptr<virtual_converter::EmulatedFtChip> chips[] = {
+      PlugFactory(kFirst), PlugFactory(kMouse),
+      PlugFactory(kForeignWithPid0403)};
+  const std::string image = home_.path() + "/image.bin";
+  WriteBytes(image, BytesOf(virtual_converter::kDemoFactoryImage));
+  const std::vector<std::string> commands[] = {
+      {"read", "--device", c.device},
+      {"program", "--device", c.device},
+      {"verify", "--device", c.device},
+      {"restore", image, "--device", c.device}};
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command.front());
+    const Ran ran = RunInProcess(command);
     EXPECT_EQ(ran.status, c.status);
     EXPECT_EQ(ran.out, c.out);
     EXPECT_EQ(ran.err, c.err);
   }
-  EXPECT_TRUE(Recorded(*chip).empty());
+  for (const auto& chip : chips) {
+    EXPECT_TRUE(Recorded(*chip).empty());
+    EXPECT_EQ(chip->Contents(), virtual_converter::kDemoFactoryImage);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -419,12 +434,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "lumovar710: '" + kMouse +
                       "' is no converter of the chip vendor (VID 0403); "
                       "nothing was sent to it\n"},
+        NamedCase{"ForeignVendorWithPid0403", kForeignWithPid0403, 2, "",
+                  "lumovar710: '" + kForeignWithPid0403 +
+                      "' is no converter of the chip vendor (VID 0403); "
+                      "nothing was sent to it\n"},
         NamedCase{"NotPresent", kThird, 1,
                   "lumovar710: no device '" + kThird +
                       "' is present ('lumovar710 list' shows the paths)\n"
                       "FAILED TO FIND DEVICE\n",
                   ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without --device, restore falls back to a converter of the LUMOVAR710
+// identity: 0403:EC70 as numbers, never a foreign EC70:0403 ahead of it.
+TEST_F(ConverterCommandTest, RestoreTakesTheRealReprogrammedConverter) {
+  const auto foreign = PlugFactory(UsbDevicePath("vid_ec70&pid_0403", "1-1"));
+  const auto reprogrammed =
+      PlugFactory(UsbDevicePath("vid_0403&pid_ec70", "1-2"));
+  reprogrammed->SetContents(ExpectedWords());
+  const std::string image = home_.path() + "/image.bin";
+  WriteBytes(image, BytesOf(virtual_converter::kDemoFactoryImage));
+  const Ran ran = RunInProcess({"restore", image});
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_EQ(ran.LastLine(), "DEVICE RESTORED");
+  EXPECT_EQ(reprogrammed->Contents(), virtual_converter::kDemoFactoryImage);
+  EXPECT_TRUE(Recorded(*foreign).empty());
+  EXPECT_EQ(foreign->Contents(), virtual_converter::kDemoFactoryImage);
+}
 
 // --- verify ---------------------------------------------------------------
 

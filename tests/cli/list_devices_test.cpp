@@ -37,9 +37,14 @@ TEST_F(ListDevicesTest, MarksThePickedConverterAndOtherDefaultOnes) {
 // place it has; other vendors' devices get none.
 TEST_F(ListDevicesTest, ShowsTheChipKindOfEachConverter) {
   const std::pair<const char*, std::uint16_t> plugged[] = {
-      {"usb#vid_0403&pid_6001#1", 0x0600}, {"usb#vid_046d&pid_c52b#2", 0x0200},
-      {"usb#vid_0403&pid_6001#3", 0x0200}, {"usb#vid_0403&pid_ec70#4", 0x0700},
-      {"usb#vid_0403&pid_6015#5", 0x0400}, {"usb#vid_6001&pid_0403#6", 0x0600},
+      {"usb#vid_0403&pid_6001#1", 0x0600},
+      {"usb#vid_046d&pid_c52b#2", 0x0200},
+      {"usb#vid_0403&pid_6001#3", 0x0200},
+      {"usb#vid_0403&pid_ec70#4", 0x0700},
+      {"usb#vid_0403&pid_6015#5", 0x0400},
+      {"usb#vid_6001&pid_0403#6", 0x0600},
+      {"usb#vid_1234&pid_0403#ab_6001", 0x0600},
+      {"\\\\?\\USB#VID_0403&PID_6001#A9C4E2F1#{GUID}", 0x0200},
   };
   for (const auto& [path, release] : plugged) {
     bus_.Plug(path)->SetDeviceRelease(release);
@@ -50,7 +55,9 @@ TEST_F(ListDevicesTest, ShowsTheChipKindOfEachConverter) {
             "* usb#vid_0403&pid_6001#3  FT232AM\n"
             "  usb#vid_0403&pid_ec70#4  unknown\n"
             "  usb#vid_0403&pid_6015#5  FT232BM\n"
-            "* usb#vid_6001&pid_0403#6\n");
+            "  usb#vid_6001&pid_0403#6\n"
+            "  usb#vid_1234&pid_0403#ab_6001\n"
+            "* \\\\?\\USB#VID_0403&PID_6001#A9C4E2F1#{GUID}  FT232AM\n");
 }
 
 // A converter unplugged after the listing read its path must not be shown

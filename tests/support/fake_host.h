@@ -13,9 +13,11 @@
 
 class FakeHost : public usbhost::UsbHost {
  public:
-  // Listed when nothing is behind, each of an FT232R's release.
+  // Listed when nothing is behind, each an FT232R: its release and the
+  // IDs it enumerates with.
   std::vector<std::string> paths;
   static constexpr std::uint16_t kRelease = 0x0600;
+  static constexpr usbhost::DeviceIds kIds = {0x0403, 0x6001};
   // When set, lists and opens are its answers; counted all the same.
   usbhost::UsbHost* behind = nullptr;
   // The answers of an open and of every transfer, when nothing is behind.
@@ -32,6 +34,7 @@ class FakeHost : public usbhost::UsbHost {
     usbhost::DeviceList list;
     list.paths = paths;
     list.releases.assign(paths.size(), kRelease);
+    list.ids.assign(paths.size(), kIds);
     return list;
   }
 

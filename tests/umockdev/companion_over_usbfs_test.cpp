@@ -127,4 +127,30 @@ TEST_F(CompanionOverUsbfsTest, ListMarksTheConverterARunWouldPick) {
   EXPECT_TRUE(Chip(kConverter).Requests().empty());
 }
 
+// Devices of other vendors whose descriptors hold 0x0403 and 0x6001 (so
+// that their paths hold the texts "_0403" and "_6001") are no converters:
+// not marked, and named with --device they get nothing (exit status 2).
+TEST_F(CompanionOverUsbfsTest, ForeignIdsAreNoConverterAndGetNoRequest) {
+  const UsbDevice swapped = Converter(2, {1}, 3, 0x6001, 0x0403);
+  const UsbDevice foreign = Converter(2, {2}, 4, 0x1234, 0x0403);
+  Plug({emulated_usb::RootHub(2), swapped, foreign});
+  const std::string swapped_path = UsbPath("vid_6001&pid_0403", "2-1");
+  const std::string foreign_path = UsbPath("vid_1234&pid_0403", "2-2");
+
+  const ProcessRun list = RunCompanion("list");
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.lines.back(), "  " + foreign_path);
+  EXPECT_EQ(list.lines[list.lines.size() - 2], "  " + swapped_path);
+
+  for (const std::string& path : {swapped_path, foreign_path}) {
+    SCOPED_TRACE(path);
+    const ProcessRun run =
+        RunCompanion("program --no-backup --device '" + path + "'");
+    EXPECT_EQ(run.status, 2) << run.out;
+  }
+  for (const UsbDevice& device : {swapped, foreign, kConverter}) {
+    EXPECT_TRUE(Chip(device).Requests().empty()) << SysfsName(device);
+  }
+}
+
 }  // namespace

@@ -83,6 +83,7 @@ class HostConformanceTest : public ::testing::TestWithParam<HostBedMaker> {
     const usbhost::DeviceList list = host().PresentDevices();
     EXPECT_EQ(list.status, usbhost::Status::Ok);
     EXPECT_EQ(list.releases.size(), list.paths.size());
+    EXPECT_EQ(list.ids.size(), list.paths.size());
     return list;
   }
 

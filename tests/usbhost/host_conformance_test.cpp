@@ -108,7 +108,8 @@ TEST_P(HostConformanceTest, ListsEachDeviceOnceUnderAPathOfTheDocumentedForm) {
     EXPECT_EQ(std::count(listed.begin(), listed.end(), converter.path), 1)
         << converter.path;
   }
-  // What the core looks for, and only where it is.
+  // Each path holds its own device's IDs and no other's, where the core
+  // reads them.
   for (const PluggedConverter& converter : {converters[0], converters[3]}) {
     EXPECT_NE(converter.path.find("_0403"), std::string::npos);
     EXPECT_NE(converter.path.find("_6001"), std::string::npos);
@@ -131,6 +132,26 @@ TEST_P(HostConformanceTest, ListsEachDeviceWithTheReleaseOfItsDescriptor) {
     ASSERT_NE(at, list.paths.end()) << converters[i].path;
     EXPECT_EQ(list.releases[at - list.paths.begin()], releases[i])
         << converters[i].path;
+  }
+}
+
+// The stand-in makes the platform's hardware IDs from these numbers alone.
+TEST_P(HostConformanceTest, ListsEachDeviceWithTheIdsOfItsDescriptor) {
+  const usbhost::DeviceIds plugged[] = {
+      {0x0403, 0x6001}, {0x1234, 0x0403}, {0x6001, 0x0403}, {0x0403, 0xec70}};
+  std::vector<PluggedConverter> converters;
+  for (const usbhost::DeviceIds& ids : plugged) {
+    converters.push_back(bed_->PlugConverter(ids.vendor, ids.product));
+  }
+  const usbhost::DeviceList list = ListedWithReleases();
+  ASSERT_EQ(list.ids.size(), list.paths.size());
+  for (std::size_t i = 0; i < converters.size(); ++i) {
+    const auto at =
+        std::find(list.paths.begin(), list.paths.end(), converters[i].path);
+    ASSERT_NE(at, list.paths.end()) << converters[i].path;
+    const usbhost::DeviceIds listed = list.ids[at - list.paths.begin()];
+    EXPECT_EQ(listed.vendor, plugged[i].vendor) << converters[i].path;
+    EXPECT_EQ(listed.product, plugged[i].product) << converters[i].path;
   }
 }
 

@@ -10,9 +10,10 @@
 //   \\?\usb#vid_XXXX&pid_XXXX#INSTANCE#{a5dcbf10-6530-11d2-901f-00c04fb951ed}
 // with the vendor and product IDs in four lower-case hex digits, and an
 // INSTANCE without '#' that tells apart devices present at once and stays
-// the same while the device stays plugged in. The core finds a converter of
-// the default identity by the texts "_0403" and "_6001" in the path, and
-// takes no path of more than 255 characters.
+// the same while the device stays plugged in. The core reads the two IDs
+// from the path (as numbers, in any case) to find a converter of the default
+// identity, and takes no path of more than 255 characters. A host also gives
+// each device's IDs as numbers, so the stand-in reads no path.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +86,13 @@ constexpr bool EndsConnection(Status status) {
   return status == Status::Timeout || status == Status::Disconnected;
 }
 
+// A device's vendor and product IDs: idVendor and idProduct of its device
+// descriptor.
+struct DeviceIds {
+  std::uint16_t vendor;
+  std::uint16_t product;
+};
+
 // The devices present at one moment, in the host's order.
 struct DeviceList {
   Status status = Status::Ok;
@@ -93,6 +101,9 @@ struct DeviceList {
   // of its device descriptor (0x0600 for release 6.00), which tells apart
   // the kinds of a converter's chip.
   std::vector<std::uint16_t> releases;
+  // The IDs of each device in paths, at the same index: those its path
+  // names.
+  std::vector<DeviceIds> ids;
 };
 
 struct OpenResult {
@@ -107,12 +118,12 @@ class UsbHost {
   // The paths of the devices present now, one each, in the host's order:
   // the same order on every call while the same devices stay plugged in, so
   // that an index taken from one list names the same device in the next;
-  // and their releases, one for each path.
+  // and their releases and IDs, one of each for each path.
   //
   // Returns status:
   // - Ok, with every present device (none is no failure)
-  // - IoError when no list can be made at all; paths and releases are then
-  //   empty
+  // - IoError when no list can be made at all; paths, releases and ids are
+  //   then empty
   virtual DeviceList PresentDevices() = 0;
 
   // Opens the device with that path for this caller alone.

@@ -35,6 +35,7 @@ struct PresentDevice {
   std::uint8_t address;
   std::string path;
   std::uint16_t release;
+  usbhost::DeviceIds ids;
 };
 
 // Nothing for a device without its IDs or its place: no path could name it,
@@ -55,6 +56,7 @@ std::optional<PresentDevice> Describe(libusb_device* device) {
   present.path = DevicePath(descriptor.idVendor, descriptor.idProduct,
                             present.bus, present.ports);
   present.release = descriptor.bcdDevice;
+  present.ids = {descriptor.idVendor, descriptor.idProduct};
   return present;
 }
 
@@ -201,6 +203,7 @@ usbhost::DeviceList LibusbHost::PresentDevices() {
   for (const PresentDevice& device : *present) {
     list.paths.push_back(device.path);
     list.releases.push_back(device.release);
+    list.ids.push_back(device.ids);
   }
   return list;
 }

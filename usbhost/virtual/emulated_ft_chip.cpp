@@ -37,6 +37,10 @@ RequestKind KindOf(const SetupPacket& setup) {
   return RequestKind::Other;
 }
 
+// The identity the chip enumerates with from the factory.
+constexpr std::uint16_t kFactoryVendorId = 0x0403;
+constexpr std::uint16_t kFactoryProductId = 0x6001;
+
 constexpr TransferResult kStall = {Status::Stall, 0};
 constexpr TransferResult kDone = {Status::Ok, 0};
 
@@ -55,7 +59,8 @@ EmulatedFtChip::EmulatedFtChip(ChipProfile profile)
     : profile_(profile),
       traits_(TraitsOf(profile)),
       latency_(usbhost::kFtPowerOnLatency),
-      device_release_(traits_.device_release) {
+      device_release_(traits_.device_release),
+      usb_ids_{kFactoryVendorId, kFactoryProductId} {
   eeprom_.fill(0xFFFF);
 }
 
@@ -180,6 +185,16 @@ std::uint16_t EmulatedFtChip::DeviceRelease() const {
 void EmulatedFtChip::SetDeviceRelease(std::uint16_t release) {
   std::lock_guard<std::mutex> lock(mutex_);
   device_release_ = release;
+}
+
+usbhost::DeviceIds EmulatedFtChip::UsbIds() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return usb_ids_;
+}
+
+void EmulatedFtChip::SetUsbIds(usbhost::DeviceIds ids) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  usb_ids_ = ids;
 }
 
 }  // namespace virtual_converter

@@ -53,6 +53,12 @@ class EmulatedFtChip {
   // profile's, unless a test describes the chip with another.
   std::uint16_t DeviceRelease() const;
   void SetDeviceRelease(std::uint16_t release);
+  // The device descriptor's idVendor and idProduct: 0403:6001, as every
+  // profile's chip comes from the factory, unless a test describes the chip
+  // with others. The bus lists the path a test gives as it is, so a test
+  // that wants the platform's hardware IDs of another device sets them here.
+  usbhost::DeviceIds UsbIds() const;
+  void SetUsbIds(usbhost::DeviceIds ids);
   std::uint8_t LatencyTimer() const;
 
   // Answers one control transfer. `data` holds setup.wLength bytes.
@@ -91,6 +97,7 @@ class EmulatedFtChip {
   std::set<std::pair<RequestKind, int>> failing_;
   std::map<std::uint16_t, std::uint16_t> read_back_;
   std::uint16_t device_release_;
+  usbhost::DeviceIds usb_ids_;
 };
 
 }  // namespace virtual_converter

@@ -195,6 +195,7 @@ usbhost::DeviceList VirtualBus::PresentDevices() {
        std::vector<std::shared_ptr<Device>>(state_->devices)) {
     list.paths.push_back(device->path);
     list.releases.push_back(device->chip->DeviceRelease());
+    list.ids.push_back(device->chip->UsbIds());
     if (device->lists_left > 0 && --device->lists_left == 0) {
       state_->Remove(device);
     }

@@ -4,7 +4,8 @@
 // in. Tests and demos install it in place of a real host and then see a bus
 // as the program would. It lists the paths it is given as they are: callers
 // give them in the form usb_host.h describes, or another form on purpose.
-// Each device's release is its chip's DeviceRelease() at the time of the list.
+// Each device's release and IDs are its chip's DeviceRelease() and UsbIds()
+// at the time of the list.
 // With the request log on (request_log.h) each transfer is a "virtual:" line.
 //
 // Every member but the destructor may be called from any thread: a test can

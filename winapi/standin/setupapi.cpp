@@ -180,15 +180,14 @@ BOOL SetupDiGetDeviceRegistryPropertyA(
   if (!PropertyBuffer && PropertyBufferSize != 0) {
     return Fail(ERROR_INVALID_DATA);
   }
-  const auto ids = winapi_standin::HardwareIds(set->list.paths[*index],
-                                               set->list.releases[*index]);
-  if (!ids) return Fail(ERROR_INVALID_DATA);
-  if (RequiredSize) *RequiredSize = static_cast<DWORD>(ids->size());
+  const std::string ids = winapi_standin::HardwareIds(
+      set->list.ids[*index], set->list.releases[*index]);
+  if (RequiredSize) *RequiredSize = static_cast<DWORD>(ids.size());
   if (PropertyRegDataType) *PropertyRegDataType = REG_MULTI_SZ;
-  if (!PropertyBuffer || PropertyBufferSize < ids->size()) {
+  if (!PropertyBuffer || PropertyBufferSize < ids.size()) {
     return Fail(ERROR_INSUFFICIENT_BUFFER);
   }
-  std::memcpy(PropertyBuffer, ids->data(), ids->size());
+  std::memcpy(PropertyBuffer, ids.data(), ids.size());
   return Succeed();
 }
 

@@ -21,6 +21,12 @@ const std::string kFirst = UsbDevicePath("vid_0403&pid_6001", "1-2");
 const std::string kDone = UsbDevicePath("vid_0403&pid_ec70", "1-3");
 const std::string kSecond = UsbDevicePath("vid_0403&pid_6001", "1-4");
 const std::string kThird = UsbDevicePath("vid_0403&pid_6001", "1-5");
+// Foreign devices whose paths hold the texts of a converter's IDs.
+const std::string kForeignWithPid0403 =
+    UsbDevicePath("vid_1234&pid_0403", "2-1");
+const std::string kSwappedDone = UsbDevicePath("vid_ec70&pid_0403", "2-2");
+const std::string kForeignWithBothTexts =
+    UsbDevicePath("vid_1a86&pid_7523", "x_0403_6001");
 
 struct ChoiceCase {
   const char* name;
@@ -136,6 +142,34 @@ INSTANTIATE_TEST_SUITE_P(
                                  ChoiceScope::DefaultOrReprogrammed,
                                  ChoiceStatus::Chosen,
                                  kSecond,
+                                 {}},
+                      ChoiceCase{"NamedForeignVendorWithPid0403",
+                                 {kForeignWithPid0403, kFirst},
+                                 kForeignWithPid0403,
+                                 ChoiceScope::DefaultOrReprogrammed,
+                                 ChoiceStatus::NotChipVendor,
+                                 kForeignWithPid0403,
+                                 {}},
+                      ChoiceCase{"NamedForeignInUpperCase",
+                                 {kForeignWithPid0403, kFirst},
+                                 Upper(kForeignWithPid0403),
+                                 ChoiceScope::DefaultIdentity,
+                                 ChoiceStatus::NotChipVendor,
+                                 kForeignWithPid0403,
+                                 {}},
+                      ChoiceCase{"SwappedReprogrammedIdsBeforeTheRealOne",
+                                 {kSwappedDone, kDone},
+                                 "",
+                                 ChoiceScope::DefaultOrReprogrammed,
+                                 ChoiceStatus::Chosen,
+                                 kDone,
+                                 {}},
+                      ChoiceCase{"ForeignWithBothTextsIsNoDefault",
+                                 {kForeignWithBothTexts, kDone},
+                                 "",
+                                 ChoiceScope::DefaultIdentity,
+                                 ChoiceStatus::NoConverter,
+                                 "",
                                  {}},
                       ChoiceCase{"Nothing",
                                  {kMouse},

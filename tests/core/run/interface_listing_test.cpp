@@ -35,8 +35,11 @@ const std::string kMouse = "usb#vid_046d&pid_c52b#1";
 const std::string kFirst = "usb#vid_0403&pid_6001#2";
 const std::string kReprogrammed = "usb#vid_0403&pid_ec70#3";
 const std::string kSecond = "usb#vid_0403&pid_6001#4";
-// The run's test looks for the two texts anywhere in the path.
+// The run's test reads the IDs as numbers: the texts "_0403" and "_6001"
+// elsewhere, or the two IDs swapped, make no converter.
 const std::string kSwappedIds = "usb#vid_6001&pid_0403#6";
+const std::string kForeignWithBothTexts = "usb#vid_1234&pid_0403#ab_6001";
+const std::string kUpperCase = "\\\\?\\USB#VID_0403&PID_6001#A9C4E2F1#{GUID}";
 
 class InterfaceListingTest : public VirtualBusTest,
                              public ::testing::WithParamInterface<ListingCase> {
@@ -74,22 +77,27 @@ TEST_P(InterfaceListingTest, ARunOpensTheRunTargetAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buses, InterfaceListingTest,
-    ::testing::Values(ListingCase{"EmptyBus", {}, {}},
-                      ListingCase{
-                          "FirstDefaultIsTheTarget",
-                          {{kMouse}, {kFirst}, {kReprogrammed}, {kSecond}},
-                          {{kMouse, InterfaceRole::Other},
-                           {kFirst, InterfaceRole::RunTarget},
-                           {kReprogrammed, InterfaceRole::Other},
-                           {kSecond, InterfaceRole::LaterDefault}}},
-                      ListingCase{"NoDefaultConverter",
-                                  {{kMouse}, {kReprogrammed}},
-                                  {{kMouse, InterfaceRole::Other},
-                                   {kReprogrammed, InterfaceRole::Other}}},
-                      ListingCase{"IdsAnywhereInThePathCount",
-                                  {{kSwappedIds}},
-                                  {{kSwappedIds, InterfaceRole::RunTarget}}},
-                      ListingCase{"NoListCanBeMade", {{kFirst}}, {}, true}),
+    ::testing::Values(
+        ListingCase{"EmptyBus", {}, {}},
+        ListingCase{"FirstDefaultIsTheTarget",
+                    {{kMouse}, {kFirst}, {kReprogrammed}, {kSecond}},
+                    {{kMouse, InterfaceRole::Other},
+                     {kFirst, InterfaceRole::RunTarget},
+                     {kReprogrammed, InterfaceRole::Other},
+                     {kSecond, InterfaceRole::LaterDefault}}},
+        ListingCase{"NoDefaultConverter",
+                    {{kMouse}, {kReprogrammed}},
+                    {{kMouse, InterfaceRole::Other},
+                     {kReprogrammed, InterfaceRole::Other}}},
+        ListingCase{"TextsOutsideTheIdsDoNotCount",
+                    {{kSwappedIds}, {kForeignWithBothTexts}},
+                    {{kSwappedIds, InterfaceRole::Other},
+                     {kForeignWithBothTexts, InterfaceRole::Other}}},
+        ListingCase{"UpperCaseAfterTextsOutsideTheIds",
+                    {{kForeignWithBothTexts}, {kUpperCase}},
+                    {{kForeignWithBothTexts, InterfaceRole::Other},
+                     {kUpperCase, InterfaceRole::RunTarget}}},
+        ListingCase{"NoListCanBeMade", {{kFirst}}, {}, true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -52,6 +52,15 @@ const std::string kVendorOnly = UsbPath("vid_0403&pid_6010", "ft4232");
 const std::string kProductOnly = UsbPath("vid_1a86&pid_6001", "ch340");
 const std::string kAlreadyReprogrammed =
     UsbPath("vid_0403&pid_ec70", "ft000003");
+// Devices whose paths hold the texts "_0403" and "_6001" but whose IDs are
+// not 0403:6001: none of them is a converter of the default identity.
+const std::string kSwappedIds = UsbPath("vid_6001&pid_0403", "1-3");
+const std::string kForeignWithPid0403 = UsbPath("vid_1234&pid_0403", "ab_6001");
+const std::string kForeignWithBothInInstance =
+    UsbPath("VID_1A86&PID_7523", "X_0403_6001");
+const std::string kVendorOfFiveDigits = UsbPath("vid_04030&pid_6001", "1-4");
+const std::string kProductOfFiveDigits = UsbPath("vid_0403&pid_60011", "1-5");
+const std::string kProductNotHex = UsbPath("vid_0403&pid_600g", "hub_6001");
 
 // A converter path of exactly `length` characters.
 std::string ConverterPathOfLength(std::size_t length) {
@@ -249,6 +258,22 @@ std::vector<BusCase> BusCases() {
        {{kMouse}, {kSecondConverter}, {kAlreadyReprogrammed}, {kConverter}},
        1,
        kReprogrammedText},
+      {"SwappedIdsBeforeTheConverter",
+       {{kSwappedIds}, {kConverter}},
+       1,
+       kReprogrammedText},
+      {"TextsOutsideTheIdsBeforeTheConverter",
+       {{kForeignWithPid0403}, {kForeignWithBothInInstance}, {kConverter}},
+       2,
+       kReprogrammedText},
+      {"OnlyDevicesWithTheTextsOutsideTheirIds",
+       {{kSwappedIds}, {kForeignWithPid0403}, {kForeignWithBothInInstance}},
+       -1,
+       kFindText},
+      {"OnlyMalformedIds",
+       {{kVendorOfFiveDigits}, {kProductOfFiveDigits}, {kProductNotHex}},
+       -1,
+       kFindText},
       {"FirstOfTwoConvertersHeldOpen",
        {{kConverter, held}, {kSecondConverter}},
        -1,

@@ -10,6 +10,7 @@
 
 #include "chip_kind.h"
 #include "support/virtual_bus_fixture.h"
+#include "usb_identity.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ TEST(ChipKindTest, NamesTheKindOfEachRelease) {
 TEST(ChipKindTest, AConverterIsAPathWithTheChipVendorsId) {
   EXPECT_TRUE(NamesChipVendor("usb#vid_0403&pid_6001#2"));
   EXPECT_TRUE(NamesChipVendor("usb#vid_0403&pid_ec70#3"));
+  EXPECT_TRUE(NamesChipVendor("\\\\?\\USB#VID_0403&PID_6001#A9C4E2F1#{GUID}"));
+  EXPECT_FALSE(NamesChipVendor("usb#vid_1234&pid_0403#vid_0403"));
   EXPECT_FALSE(NamesChipVendor("usb#vid_6001&pid_0403#6"));
   EXPECT_FALSE(NamesChipVendor("usb#vid_1a86&pid_7523#5"));
   EXPECT_FALSE(NamesChipVendor(""));
@@ -88,7 +91,10 @@ TEST_F(ReadReleaseTest, GivesTheReleaseOfEachInterfacesDevice) {
   const std::uint16_t releases[] = {0x0200, 0x1234, 0x0600, 0x0600};
   for (int i = 0; i < 4; ++i)
     bus_.Plug(paths[i])->SetDeviceRelease(releases[i]);
-  const DeviceRelease expected[] = {0x0200, 0x1234, 0x0600, std::nullopt};
+  // A path without IDs still has its device's: the platform's hardware IDs
+  // come from the device, not from the path (a device without any is on the
+  // scripted SetupAPI).
+  const DeviceRelease expected[] = {0x0200, 0x1234, 0x0600, 0x0600};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(ReadInterfaceRelease(&GUID_DEVINTERFACE_USB_DEVICE, i,
                                    paths[i].c_str()),

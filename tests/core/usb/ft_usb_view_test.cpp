@@ -71,7 +71,7 @@ TEST(FtUsbViewTest, BusesWithNothingToSelect) {
     EXPECT_EQ(view.GetPath(destination), destination);
     EXPECT_STREQ(destination, "");
     EXPECT_FALSE(view.PathContains(""));
-    EXPECT_FALSE(view.PathContains(lumovar::kDefaultVendorText));
+    EXPECT_FALSE(view.PathContains("_0403"));
     EXPECT_FALSE(lumovar::FindDefaultConverter(view));
   }
 }

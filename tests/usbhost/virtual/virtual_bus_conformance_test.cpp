@@ -26,6 +26,7 @@ class VirtualBusBed : public HostBed {
         vendor, product, "1-" + std::to_string(chips_.size() + 1));
     chips_.push_back(bus_.Plug(path));
     chips_.back()->SetDeviceRelease(release);
+    chips_.back()->SetUsbIds({vendor, product});
     return {path, chips_.back().get()};
   }
 

@@ -83,26 +83,46 @@ PropertyAnswer Property(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD property,
 
 using DevicePropertyTest = VirtualBusTest;
 
-TEST_F(DevicePropertyTest, HardwareIdsNameTheIdsOfThePathAndTheRelease) {
+// The IDs are the host's numbers for the device, never read from its path:
+// a path of other IDs, or of none, changes nothing.
+TEST_F(DevicePropertyTest, HardwareIdsNameTheDevicesIdsAndRelease) {
   struct Case {
     std::string path;
+    usbhost::DeviceIds device_ids;
     std::uint16_t release;
-    std::string ids;  // empty: the device has none
+    std::string ids;
   };
   const Case cases[] = {
-      {kConverter, 0x0600,
+      {kConverter,
+       {0x0403, 0x6001},
+       0x0600,
        Ids("USB\\VID_0403&PID_6001&REV_0600", "USB\\VID_0403&PID_6001")},
-      {"usb#vid_0403&pid_ec70#3", 0xabcd,
+      {"usb#vid_0403&pid_ec70#3",
+       {0x0403, 0xec70},
+       0xabcd,
        Ids("USB\\VID_0403&PID_EC70&REV_ABCD", "USB\\VID_0403&PID_EC70")},
-      {"usb#vid_1a86&pid_7523#5", 0x0000,
+      {"usb#vid_1a86&pid_7523#5",
+       {0x1a86, 0x7523},
+       0x0000,
        Ids("USB\\VID_1A86&PID_7523&REV_0000", "USB\\VID_1A86&PID_7523")},
-      {"usb#zeta", 0x0600, ""},
-      {"usb#vid_04g3&pid_6001#1", 0x0600, ""},
-      {"usb#vid_0403#pid_6001#1", 0x0600, ""},
-      {"usb#vid_0403&pid_60", 0x0600, ""},
-      {"usb#vid_040", 0x0600, ""},
+      {"usb#vid_0403&pid_6001#6",
+       {0x1234, 0x0403},
+       0x0400,
+       Ids("USB\\VID_1234&PID_0403&REV_0400", "USB\\VID_1234&PID_0403")},
+      {"usb#zeta",
+       {0x0403, 0x6001},
+       0x0600,
+       Ids("USB\\VID_0403&PID_6001&REV_0600", "USB\\VID_0403&PID_6001")},
+      {"usb#vid_040",
+       {0xffff, 0x0000},
+       0xffff,
+       Ids("USB\\VID_FFFF&PID_0000&REV_FFFF", "USB\\VID_FFFF&PID_0000")},
   };
-  for (const Case& c : cases) bus_.Plug(c.path)->SetDeviceRelease(c.release);
+  for (const Case& c : cases) {
+    const auto chip = bus_.Plug(c.path);
+    chip->SetDeviceRelease(c.release);
+    chip->SetUsbIds(c.device_ids);
+  }
   ScopedSet set(OpenSet());
   for (DWORD index = 0; index < std::size(cases); ++index) {
     const Case& c = cases[index];
@@ -110,11 +130,6 @@ TEST_F(DevicePropertyTest, HardwareIdsNameTheIdsOfThePathAndTheRelease) {
     SP_DEVINFO_DATA device = DeviceAt(set.get(), index);
     const PropertyAnswer size =
         Property(set.get(), &device, SPDRP_HARDWAREID, nullptr, 0);
-    if (c.ids.empty()) {
-      EXPECT_EQ(size.error, ERROR_INVALID_DATA);
-      EXPECT_EQ(size.required, kUntouched);
-      continue;
-    }
     EXPECT_EQ(size.error, ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(size.type, REG_MULTI_SZ);
     ASSERT_EQ(size.required, c.ids.size());

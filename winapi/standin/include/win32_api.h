@@ -81,8 +81,9 @@
 // SPDRP_HARDWAREID, a REG_MULTI_SZ of two IDs, each ended by a NUL, and a
 // NUL after the last:
 //   USB\VID_0403&PID_6001&REV_0600   then   USB\VID_0403&PID_6001
-// with the IDs of the device's path and its release from the USB host, in
-// four upper-case hex digits each. The size needed, and the data type when
+// with the device's IDs and release as the USB host gives them (the numbers
+// of its device descriptor; the path is not read), in four upper-case hex
+// digits each. The size needed, and the data type when
 // a location for it is given, are stored on success and with
 // ERROR_INSUFFICIENT_BUFFER, as the platform does; a null buffer with size 0
 // asks for them.
@@ -91,9 +92,7 @@
 //                              one whose cbSize is not its size
 //   ERROR_INVALID_DATA         any other property (the stand-in has none, as
 //                              the platform says of a property a device
-//                              lacks), a device whose path does not carry
-//                              its IDs (vid_XXXX&pid_XXXX), or a null buffer
-//                              with a nonzero size
+//                              lacks), or a null buffer with a nonzero size
 //   ERROR_INSUFFICIENT_BUFFER  the buffer is smaller than the size needed
 //
 // SetupDiDestroyDeviceInfoList releases a set.
