@@ -19,7 +19,9 @@ BackedUpWrite WriteBackedUp(const std::string& path, const WritePlan& plan) {
   }
   if (plan.backups || plan.read_old) {
     EepromImage old;
-    result.report = link.Read(old);
+    // A backup is kept only of an image that two reads agree on; the read
+    // that only decides whether to write at all needs no second one.
+    result.report = plan.backups ? link.ReadTwice(old) : link.Read(old);
     if (!result.report.Succeeded()) return result;
     result.old_image = old;
     if (plan.leave_alone && plan.leave_alone(old)) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A write that keeps the old image first: under one open, the converter's
-// words are read and saved, the new image is made, and only then erased,
-// written and read back, with the signals that would end the program held
-// from the erase on (CatchStopRequests). `program`, `restore` and the
-// production line all write this way.
+// words are read twice, and saved when the two reads agree (whatever their
+// checksum), the new image is made, and only then erased, written and read
+// back, with the signals that would end the program held from the erase on
+// (CatchStopRequests). `program`, `restore` and the production line all
+// write this way.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +33,11 @@ struct WritePlan {
 };
 
 struct BackedUpWrite {
-  // NotOpened, ReadFailed (the old image's read), or a run's outcome.
+  // NotOpened, ReadFailed (the old image's reads: one rejected, or the two
+  // disagree), or a run's outcome.
   lumovar::RunReport report;
-  // When set, the backup or the image could not be made: nothing erased.
+  // When set, the backup could not be saved or the image made, after the
+  // old image's reads where there were any: nothing erased.
   std::string problem;
   bool left_alone = false;               // nothing written: not needed
   std::string backup;                    // the backup's file, when saved

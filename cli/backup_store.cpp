@@ -8,6 +8,7 @@
 #include "data_directory.h"
 #include "durable_file.h"
 #include "file_system.h"
+#include "ft_e2_data.h"
 #include "image_report.h"
 #include "local_time.h"
 
@@ -49,12 +50,16 @@ std::string BackupStore::Save(const EepromImage& image,
                               std::string& problem) const {
   const std::string stem =
       LocalTimeNow("%Y%m%d-%H%M%S") + "-" + Label(image, device_path);
+  // A blank or damaged EEPROM is kept all the same; its name warns that
+  // `restore` takes it back only with --force.
+  const std::string ending =
+      ChecksumIsRight(image.data()) ? ".bin" : "-bad-checksum.bin";
   // Two converters with the same serial in the same second keep both.
-  std::string path = platform::JoinPath(directory_, stem + ".bin");
+  std::string path = platform::JoinPath(directory_, stem + ending);
   for (int n = 2; platform::Examine(path).kind != platform::FileKind::Missing;
        ++n) {
     path =
-        platform::JoinPath(directory_, stem + "-" + std::to_string(n) + ".bin");
+        platform::JoinPath(directory_, stem + "-" + std::to_string(n) + ending);
   }
   problem = WriteFileDurably(path, image);
   if (!problem.empty()) return {};

@@ -18,8 +18,9 @@ class BackupStore {
 
   // Saves `image`, read from the converter at `device_path`, under a name of
   // the date, the time and its serial number (or, without a usable one, its
-  // place on the bus), synced to the disk; the file's path, or empty and
-  // the reason in `problem`.
+  // place on the bus), ending "-bad-checksum.bin" when its checksum is
+  // wrong, synced to the disk; the file's path, or empty and the reason in
+  // `problem`.
   std::string Save(const EepromImage& image, const std::string& device_path,
                    std::string& problem) const;
 

@@ -54,7 +54,10 @@ const CommandEntry kCommands[] = {
     {"restore",
      "back up the converter, then write the image in\n"
      "FILE (checked before anything is sent) and verify",
-     {.device = true, .no_backup = true, .file = FileArgument::Required},
+     {.device = true,
+      .no_backup = true,
+      .force = true,
+      .file = FileArgument::Required},
      RestoreCommand},
     {"verify",
      "compare the converter with the image a run\n"
@@ -83,6 +86,13 @@ const OptionEntry kOptions[] = {
     {"--no-backup", nullptr, nullptr,
      "erase without saving the old image first", &Command::no_backup, nullptr,
      &CommandOptions::no_backup},
+    {"--force", nullptr, nullptr,
+     "write FILE even with a wrong checksum (a backup\n"
+     "of a blank or damaged EEPROM), strings outside\n"
+     "the image, or IDs other than 0403:6001 and\n"
+     "0403:EC70, after which this tool cannot find the\n"
+     "converter again",
+     &Command::force, nullptr, &CommandOptions::force},
     {"--serials", "FIRST", "a first serial number",
      "give each converter the next serial number from\n"
      "FIRST on (e.g. QV000001), counted in a file that\n"

@@ -24,6 +24,7 @@ struct Command {
   bool no_backup = false;  // erase without saving the old image first
   std::string serials{};   // the first serial number of a production line
   std::string log{};       // the production line's CSV file
+  bool force = false;      // restore the file whatever its checksum and IDs
 };
 
 // What a command runs with.
@@ -42,6 +43,7 @@ struct CommandOptions {
   bool device = false;     // --device PATH
   bool no_backup = false;  // --no-backup
   bool line = false;       // --serials FIRST, --log FILE
+  bool force = false;      // --force
   FileArgument file = FileArgument::None;
 };
 

@@ -57,7 +57,10 @@ std::optional<BackupStore> BackupsFor(const CommandRun& run,
 }
 
 // The old image saved, then `image` written and read back; the backup's
-// line comes first, whatever follows.
+// line comes first, whatever follows. A backup that cannot be saved once
+// the old image was read ends as that step's failure: its cause, then
+// FAILED TO READ DEVICE (nothing was erased) and status 1, since requests
+// were sent.
 int WriteThrough(const CommandRun& run, const std::string& path,
                  const EepromImage& image,
                  const std::optional<BackupStore>& backups, RunReport& report) {
@@ -74,7 +77,9 @@ int WriteThrough(const CommandRun& run, const std::string& path,
             << '\n';
   }
   if (!write.problem.empty()) {
-    return BadInput(run, write.problem + "; nothing was erased");
+    run.out << kProgramName << write.problem << "; nothing was erased\n"
+            << lumovar::kFailedToRead << '\n';
+    return kExitFailed;
   }
   return report.Succeeded() ? kExitOk : Finish(run, report);
 }
@@ -115,6 +120,16 @@ std::string ChipIdLine(ConverterLink& link) {
   std::snprintf(line, sizeof line,
                 "Chip ID         0x%08X (words 0x43, 0x44)\n", id);
   return line;
+}
+
+// The identity a converter comes back with after a restore of `image`: a
+// chip that finds a wrong checksum ignores the image and takes its default.
+std::string RestoredReplugHint(const EepromImage& image) {
+  if (!ChecksumIsRight(image.data())) {
+    return ReplugHint(kDefaultVendorId, kDefaultProductId);
+  }
+  return ReplugHint(ImageWordAt(image.data(), kVendorIdOffset),
+                    ImageWordAt(image.data(), kProductIdOffset));
 }
 
 }  // namespace
@@ -170,8 +185,15 @@ int ProgramCommand(const CommandRun& run) {
 }
 
 int RestoreCommand(const CommandRun& run) {
-  const ImageFile file = LoadImageFile(run.command.file);
+  const bool as_is = run.command.force;
+  const ImageFile file = LoadImageFile(
+      run.command.file, as_is ? ImageCheck::SizeOnly : ImageCheck::Whole);
   if (!file.problem.empty()) return BadInput(run, file.problem);
+  const std::string identity = as_is ? "" : IdentityProblem(file.bytes);
+  if (!identity.empty()) {
+    return BadInput(run, "'" + run.command.file + "' " + identity +
+                             " (--force writes it anyway)");
+  }
   std::string problem;
   const std::optional<BackupStore> backups = BackupsFor(run, problem);
   if (!problem.empty()) return BadInput(run, problem);
@@ -182,9 +204,7 @@ int RestoreCommand(const CommandRun& run) {
   const int status =
       WriteThrough(run, chosen.choice.path, file.bytes, backups, report);
   if (status != kExitOk) return status;
-  run.out << ReplugHint(ImageWordAt(file.bytes.data(), kVendorIdOffset),
-                        ImageWordAt(file.bytes.data(), kProductIdOffset))
-          << '\n';
+  run.out << RestoredReplugHint(file.bytes) << '\n';
   return Finish(run, report, kRestored);
 }
 

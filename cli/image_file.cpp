@@ -6,6 +6,7 @@
 
 #include "file_system.h"
 #include "ft_e2_data.h"
+#include "lumovar_image.h"
 #include "string_table.h"
 
 namespace cli {
@@ -40,10 +41,12 @@ std::string StringProblem(int n, StringPlace place, StringFit fit) {
 
 }  // namespace
 
-std::string ImageProblem(std::span<const std::uint8_t> bytes) {
+std::string ImageProblem(std::span<const std::uint8_t> bytes,
+                         ImageCheck check) {
   if (bytes.size() != kReportedBytes) {
     return "the image " + SizeProblem(std::to_string(bytes.size()));
   }
+  if (check == ImageCheck::SizeOnly) return "";
   const std::uint8_t* image = bytes.data();
   const unsigned stored = ImageWordAt(image, kChecksumOffset);
   const unsigned computed = ImageChecksum(image);
@@ -65,7 +68,7 @@ std::string ImageProblem(std::span<const std::uint8_t> bytes) {
 
 // Only a regular file is read: a FIFO would be waited on, perhaps forever,
 // and a device read to no end.
-ImageFile LoadImageFile(const std::string& path) {
+ImageFile LoadImageFile(const std::string& path, ImageCheck check) {
   ImageFile file;
   const std::string name = "'" + path + "'";
   // One byte more than an image tells a longer file from an image.
@@ -85,10 +88,23 @@ ImageFile LoadImageFile(const std::string& path) {
     file.problem = name + " " + SizeProblem(std::to_string(size));
   } else {
     std::memcpy(file.bytes.data(), read.bytes.data(), kReportedBytes);
-    const std::string problem = ImageProblem(file.bytes);
+    const std::string problem = ImageProblem(file.bytes, check);
     if (!problem.empty()) file.problem = name + ": " + problem;
   }
   return file;
+}
+
+std::string IdentityProblem(const EepromImage& image) {
+  const unsigned vendor = ImageWordAt(image.data(), kVendorIdOffset);
+  const unsigned product = ImageWordAt(image.data(), kProductIdOffset);
+  if (vendor == kDefaultVendorId &&
+      (product == kDefaultProductId || product == lumovar::kProductId)) {
+    return "";
+  }
+  char ids[24];
+  std::snprintf(ids, sizeof ids, "VID %04X PID %04X", vendor, product);
+  return std::string("holds ") + ids +
+         "; after a restore this tool could not find the converter again";
 }
 
 }  // namespace cli

@@ -86,22 +86,30 @@ std::string RejectionCause(const RunReport& report) {
   return cause + " (" + ErrorPhrase(report.platform_error) + ")";
 }
 
-// `meant` names what the word should have held: "wrote", or "expected".
-std::string WordList(const std::vector<lumovar::WordDifference>& differences,
-                     const char* meant) {
+// The first differences, each as `describe` puts it, then how many more.
+template <typename Describe>
+std::string Listed(const std::vector<lumovar::WordDifference>& differences,
+                   Describe describe) {
   std::string list;
   for (std::size_t i = 0; i < differences.size() && i < kListedDifferences;
        ++i) {
-    const lumovar::WordDifference& d = differences[i];
     if (i > 0) list += ", ";
-    list += "word " + std::to_string(d.word) + " " + meant + " " +
-            Hex16(d.written) + " read " + Hex16(d.read);
+    list += describe(differences[i]);
   }
   if (differences.size() > kListedDifferences) {
     list += ", and " + std::to_string(differences.size() - kListedDifferences) +
             " more";
   }
   return list;
+}
+
+// `meant` names what the word should have held: "wrote", or "expected".
+std::string WordList(const std::vector<lumovar::WordDifference>& differences,
+                     const char* meant) {
+  return Listed(differences, [meant](const lumovar::WordDifference& d) {
+    return "word " + std::to_string(d.word) + " " + meant + " " +
+           Hex16(d.written) + " read " + Hex16(d.read);
+  });
 }
 
 std::string Words(std::size_t count) {
@@ -139,6 +147,19 @@ std::string ReadBackShape(
   return {};
 }
 
+// Two reads that should have been the same image and were not: a copy
+// taken now might hold a wrong word, so nothing goes further.
+std::string ReadsDisagreeCause(const RunReport& report) {
+  return "the two reads of the old image differ at " +
+         Listed(report.differences,
+                [](const lumovar::WordDifference& d) {
+                  return "word " + std::to_string(d.word) + " (" +
+                         Hex16(d.written) + ", then " + Hex16(d.read) + ")";
+                }) +
+         ": a loose contact or a failing chip; check the connection and try "
+         "again";
+}
+
 std::string DifferenceCause(const RunReport& report) {
   const auto& differences = report.differences;
   if (differences.empty()) return "the read-back did not match the image";
@@ -165,7 +186,9 @@ std::string RunCause(const RunReport& report, const char* permission_hint) {
       return report.rejected > 0 ? RejectionCause(report)
                                  : DifferenceCause(report);
     case Outcome::ReadFailed:
-      return RejectionCause(report);
+      return report.rejected > 0 || report.differences.empty()
+                 ? RejectionCause(report)
+                 : ReadsDisagreeCause(report);
     case Outcome::Differs:
       return Words(report.differences.size()) +
              (report.differences.size() == 1 ? " differs" : " differ") +

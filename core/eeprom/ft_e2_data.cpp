@@ -100,18 +100,19 @@ std::uint16_t TFtE2Data::UpdateChecksum() {
   return checksum;
 }
 
-void TFtE2Data::SetSerialDescriptor(const std::uint8_t* descriptor) {
-  if (!IsBuilt() || !descriptor) return;
+bool TFtE2Data::SetSerialDescriptor(const std::uint8_t* descriptor) {
+  if (!IsBuilt() || !IsStringDescriptor(descriptor)) return false;
   const int serial = StringOffsets[2];
   const int size = descriptor[0];
-  if (serial + size > kStringAreaEnd) return;
+  if (serial + size > kStringAreaEnd) return false;
   std::memcpy(Image + serial, descriptor, size);
   Image[kSerialLengthOffset] = static_cast<std::uint8_t>(size);
   UpdateChecksum();
+  return true;
 }
 
 bool TFtE2Data::AppendPortNamePrefix(const std::uint8_t* descriptor) {
-  if (!IsBuilt() || !descriptor) return false;
+  if (!IsBuilt() || !IsStringDescriptor(descriptor)) return false;
   const int position = EndOfSerialDescriptor();
   const int size = descriptor[0];
   if (position + size > kStringAreaEnd) return false;

@@ -61,6 +61,12 @@ inline std::uint16_t ImageWordAt(const std::uint8_t* image, int offset) {
 // converter expects in the last word.
 std::uint16_t ImageChecksum(const std::uint8_t* image);
 
+// Whether the last word of `image` holds its checksum: false for a blank or
+// damaged EEPROM, which the chip does not take.
+inline bool ChecksumIsRight(const std::uint8_t* image) {
+  return ImageWordAt(image, kChecksumOffset) == ImageChecksum(image);
+}
+
 class TFtE2Data : public TEeData {
  public:
   explicit TFtE2Data(const char* path);
@@ -76,13 +82,14 @@ class TFtE2Data : public TEeData {
   // Recomputes the checksum of words 0 to 62 into word 63 and returns it.
   std::uint16_t UpdateChecksum();
 
-  // Replaces the serial number descriptor; nothing after it moves. Ignored
-  // before Build, and when the descriptor would end past the string area.
-  void SetSerialDescriptor(const std::uint8_t* descriptor);
+  // Replaces the serial number descriptor; nothing after it moves. False,
+  // changing nothing, before Build, for bytes that are no string descriptor
+  // (IsStringDescriptor), and when it would end past the string area.
+  bool SetSerialDescriptor(const std::uint8_t* descriptor);
 
   // Places the port name prefix descriptor right after the serial number
   // descriptor. False, changing nothing, when it would end past the string
-  // area or before Build.
+  // area, for bytes that are no string descriptor, or before Build.
   bool AppendPortNamePrefix(const std::uint8_t* descriptor);
 
   // Stores the word that follows the port name prefix descriptor. Ignored

@@ -7,6 +7,11 @@ std::size_t StringDescriptorSize(const char* text) {
   return text ? 2 + 2 * std::strlen(text) : 0;
 }
 
+bool IsStringDescriptor(const std::uint8_t* descriptor) {
+  return descriptor && descriptor[0] >= 2 && descriptor[0] % 2 == 0 &&
+         descriptor[1] == kStringDescriptorType;
+}
+
 std::size_t WriteStringDescriptor(std::uint8_t* destination, const char* text,
                                   std::size_t capacity) {
   const std::size_t size = StringDescriptorSize(text);

@@ -11,6 +11,12 @@ constexpr std::uint8_t kStringDescriptorType = 0x03;
 // Bytes that the descriptor of `text` takes; 0 for a null text.
 std::size_t StringDescriptorSize(const char* text);
 
+// Whether `descriptor` has the shape of one: a string descriptor's type, and
+// a length byte that holds at least its two header bytes and whole units.
+// A length past 255 wraps in its byte, to 0 or to one that looks right, so
+// an encoder must refuse such a text itself (WriteStringDescriptor does).
+bool IsStringDescriptor(const std::uint8_t* descriptor);
+
 // Encodes `text` at `destination`, which has room for `capacity` bytes.
 // Returns the bytes written: 2n + 2, or 0 (nothing written) when the
 // descriptor does not fit there or its length does not fit in its length

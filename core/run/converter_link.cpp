@@ -25,6 +25,17 @@ RunReport ConverterLink::Read(EepromImage& image) {
   return report;
 }
 
+RunReport ConverterLink::ReadTwice(EepromImage& image) {
+  EepromImage first;
+  RunReport report = Read(first);
+  if (!report.Succeeded()) return report;
+  report = Read(image);
+  if (!report.Succeeded()) return report;
+  report.differences = WordDifferences(first.data(), image.data());
+  if (!report.differences.empty()) report.outcome = Outcome::ReadFailed;
+  return report;
+}
+
 bool ConverterLink::ReadChipId(std::uint32_t& id) {
   std::uint16_t high = 0;
   std::uint16_t low = 0;

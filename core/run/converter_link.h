@@ -26,6 +26,12 @@ class ConverterLink {
   // reads (each such word read as 0xFFFF).
   RunReport Read(EepromImage& image);
 
+  // Reads the 64 words twice into `image`, for a copy that must be the
+  // image itself (a backup): Read when the two reads agree word for word;
+  // ReadFailed for a rejected read, or, nothing rejected, with each word
+  // whose reads disagree (written: the first read's, read: the second's).
+  RunReport ReadTwice(EepromImage& image);
+
   // An FT232R's factory chip ID: word 0x43 in the high half, 0x44 in the
   // low; false when either read is rejected. Read only: those words are
   // never written.

@@ -4,55 +4,24 @@
 #include "string_descriptor.h"
 
 namespace lumovar {
-namespace {
-
-// One USB string descriptor as 16-bit units: unit 0 the header (type in the
-// high byte, total length in the low byte), then one unit per character.
-class DescriptorBuffer {
- public:
-  void SetText(const char* text) {
-    std::size_t n = 0;
-    while (n < kUnits - 1 && text[n] != '\0') ++n;
-    units_[0] =
-        static_cast<std::uint16_t>(kStringDescriptorType << 8 | (2 + 2 * n));
-    for (std::size_t i = 0; i < n; ++i) {
-      units_[1 + i] = static_cast<std::uint8_t>(text[i]);
-    }
-  }
-
-  // Keeps the characters but makes the descriptor empty.
-  void SetEmpty() { units_[0] = kStringDescriptorType << 8 | 2; }
-
-  // The descriptor as the image stores it, little endian.
-  const std::uint8_t* Bytes() {
-    for (std::size_t i = 0; i < kUnits; ++i) {
-      bytes_[2 * i] = static_cast<std::uint8_t>(units_[i] & 0xFF);
-      bytes_[2 * i + 1] = static_cast<std::uint8_t>(units_[i] >> 8);
-    }
-    return bytes_;
-  }
-
- private:
-  static constexpr std::size_t kUnits = 128;
-  std::uint16_t units_[kUnits] = {};
-  std::uint8_t bytes_[2 * kUnits] = {};
-};
-
-}  // namespace
 
 bool LayOutImage(TFtE2Data& data) { return LayOutImage(data, kSerialNumber); }
 
 bool LayOutImage(TFtE2Data& data, const char* serial_number) {
-  data.Build(kManufacturer, kProduct, "", false, false, false, false, false,
-             false, kUsbVersion);
-  DescriptorBuffer descriptor;
-  descriptor.SetText(serial_number);
-  const std::uint8_t* serial = descriptor.Bytes();
-  data.SetSerialDescriptor(serial);
-  // A descriptor that does not fit is left out, not cut short.
-  if (data.Image[kSerialLengthOffset] != serial[0]) return false;
-  descriptor.SetEmpty();
-  if (!data.AppendPortNamePrefix(descriptor.Bytes())) return false;
+  if (!data.Build(kManufacturer, kProduct, "", false, false, false, false,
+                  false, false, kUsbVersion)) {
+    return false;
+  }
+  // No descriptor can be longer than the string area; one that does not fit
+  // is refused whole, never cut short or left out.
+  std::uint8_t serial[kStringAreaEnd - kStringAreaStart];
+  std::uint8_t empty_prefix[2];
+  if (WriteStringDescriptor(serial, serial_number, sizeof serial) == 0 ||
+      !data.SetSerialDescriptor(serial) ||
+      WriteStringDescriptor(empty_prefix, "", sizeof empty_prefix) == 0 ||
+      !data.AppendPortNamePrefix(empty_prefix)) {
+    return false;
+  }
   data.SetVendorId(kVendorId);
   data.SetProductId(kProductId);
   return true;

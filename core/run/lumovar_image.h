@@ -21,8 +21,9 @@ constexpr std::uint16_t kProductId = 0xEC70;
 bool LayOutImage(TFtE2Data& data);
 
 // The same image with another serial number, as a production line gives
-// each converter its own; false also when that number leaves no room for
-// the port name prefix.
+// each converter its own; false, with no image to write, when any string
+// does not fit whole (the number itself, or the port name prefix behind
+// it), so a number that is accepted is the one the chip holds.
 bool LayOutImage(TFtE2Data& data, const char* serial_number);
 
 }  // namespace lumovar

@@ -65,6 +65,8 @@ struct RunReport {
   // For VerifyFailed, every word that read back differently, in order; a
   // word whose read was rejected counts as read 0xFFFF. For Differs, every
   // word that differs from the image compared with (written: the image's).
+  // For ReadFailed with no read rejected, every word whose two reads of
+  // the same image disagree (written: the first read's).
   std::vector<WordDifference> differences;
 
   bool Succeeded() const {

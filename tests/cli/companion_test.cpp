@@ -88,6 +88,12 @@ const std::string kUsageText =
     "                   (image, read)\n"
     "  --no-backup      erase without saving the old image first\n"
     "                   (program, restore, watch)\n"
+    "  --force          write FILE even with a wrong checksum (a backup\n"
+    "                   of a blank or damaged EEPROM), strings outside\n"
+    "                   the image, or IDs other than 0403:6001 and\n"
+    "                   0403:EC70, after which this tool cannot find the\n"
+    "                   converter again\n"
+    "                   (restore)\n"
     "  --serials FIRST  give each converter the next serial number from\n"
     "                   FIRST on (e.g. QV000001), counted in a file that\n"
     "                   is on the disk before each erase\n"
@@ -162,8 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"Version", "--version", 0, "lumovar710 1.0.0.12", ""},
         CompanionCase{"UnknownCommand", "flash", 2,
                       "lumovar710: unknown command 'flash'", ""},
-        CompanionCase{"UnknownOption", "program --force", 2,
-                      "lumovar710: unknown option '--force'", ""},
+        CompanionCase{"UnknownOption", "program --forceful", 2,
+                      "lumovar710: unknown option '--forceful'", ""},
+        CompanionCase{"ForceGoesOnlyWithRestore", "program --force", 2,
+                      "lumovar710: --force goes only with restore", ""},
         CompanionCase{"NoCommand", "", 2, "", "no command given"},
         CompanionCase{"OutputWithoutImage", "program --output x", 2,
                       "lumovar710: --output goes only with image or read", ""},
@@ -333,6 +341,44 @@ TEST(CompanionWatchTest, ARowTheLogCannotTakeIsShownInFull) {
   // Nothing half written into the log.
   EXPECT_EQ(ReadWholeFile(log), full);
   EXPECT_EQ(ReadWholeFile(home / "lumovar710/serials/QV.next"), "QV000052\n");
+}
+
+// A backup that cannot be written after the old image was read, as on a
+// full disk: the file opens, its write fails (a file size limit of 0, which
+// holds for root too; the signal it raises ignored, so the write returns
+// its error). Requests were sent, so the cause and the outcome line follow,
+// with status 1; nothing was erased: 128 reads and no erase, and the
+// simulated converter's EEPROM still its factory image.
+TEST(CompanionFullDiskTest, ABackupThatCannotBeWrittenEndsWithTheOutcome) {
+  const TempDirectory home;
+  const ProcessRun run =
+      RunCommand("trap '' XFSZ; ulimit -f 0; XDG_DATA_HOME='" + home.Path() +
+                 "' " + LUMOVAR710_BINARY + " --simulate --verbose program");
+
+  EXPECT_EQ(run.status, 1) << run.out;
+  int reads = 0;
+  int erases = 0;
+  std::vector<std::string> said;  // standard output's lines
+  for (const std::string& line : run.lines) {
+    if (line.rfind("virtual: ", 0) == 0) {
+      reads += line.find(" bRequest=0x90 ") != std::string::npos;
+      erases += line.find(" bRequest=0x92 ") != std::string::npos;
+    } else if (line.rfind("driver: ", 0) != 0) {
+      said.push_back(line);
+    }
+  }
+  EXPECT_EQ(reads, 128);
+  EXPECT_EQ(erases, 0);
+  ASSERT_GE(said.size(), 2u) << run.out;
+  EXPECT_EQ(said[0].rfind("lumovar710: cannot write '" + home.Path() +
+                              "/lumovar710/backups/",
+                          0),
+            0u)
+      << run.out;
+  EXPECT_TRUE(said[0].ends_with("; nothing was erased")) << said[0];
+  EXPECT_EQ(said[1], "FAILED TO READ DEVICE");
+  EXPECT_NE(run.out.find("Serial number   \"A9C4E2F1\""), std::string::npos)
+      << run.out;
 }
 
 class CompanionFileTest : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include "chip_profile.h"
 #include "demo_converter.h"
 #include "ft_e2_data.h"
+#include "lumovar_image.h"
 #include "support/companion_in_process.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
@@ -64,6 +65,17 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& b) {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(b.data()),
              static_cast<std::streamsize>(b.size()));
+}
+
+// The backup's reads: the whole old image, twice.
+std::vector<Request> OldImageReads() {
+  std::vector<Request> reads;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::uint16_t i = 0; i < 64; ++i) {
+      reads.push_back({RequestKind::ReadWord, i, 0});
+    }
+  }
+  return reads;
 }
 
 // The file a command named on its line "lumovar710: backup of the old
@@ -193,10 +205,7 @@ TEST_F(ConverterCommandTest,
   const auto chip = PlugFactory(kFirst);
   Ran ran = RunInProcess({"program"});
   ASSERT_EQ(ran.status, 0);
-  std::vector<Request> expected;
-  for (std::uint16_t i = 0; i < 64; ++i) {
-    expected.push_back({RequestKind::ReadWord, i, 0});
-  }
+  std::vector<Request> expected = OldImageReads();
   const auto run = reprogram_run::SeenByChip(reprogram_run::RunRequests());
   expected.insert(expected.end(), run.begin(), run.end());
   EXPECT_EQ(Recorded(*chip), expected);
@@ -212,6 +221,95 @@ TEST_F(ConverterCommandTest,
     EXPECT_EQ(r.kind, RequestKind::ReadWord);
   }
   EXPECT_EQ(second->Contents(), virtual_converter::kDemoFactoryImage);
+}
+
+// A read that answers one word wrong, in either of the backup's two reads:
+// the two disagree, so no backup is kept and nothing is erased.
+struct ReadsDisagreeCase {
+  const char* name;
+  int nth_read;  // counted from the first of the 128
+  int word;
+  bool first_is_wrong;
+};
+
+class ReadsDisagreeTest
+    : public ConverterCommandTest,
+      public ::testing::WithParamInterface<ReadsDisagreeCase> {};
+
+TEST_P(ReadsDisagreeTest, StopsBeforeTheEraseAndKeepsNoBackup) {
+  const ReadsDisagreeCase& c = GetParam();
+  const std::string image = home_.path() + "/good.bin";
+  WriteBytes(image, BytesOf(ExpectedWords()));
+  const std::uint16_t held = virtual_converter::kDemoFactoryImage[c.word];
+  const std::uint16_t wrong = held ^ 0x0100;
+  char cause[160];
+  std::snprintf(cause, sizeof cause,
+                "lumovar710: the two reads of the old image differ at word %d "
+                "(0x%04x, then 0x%04x): ",
+                c.word, c.first_is_wrong ? wrong : held,
+                c.first_is_wrong ? held : wrong);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"program"},
+        std::vector<std::string>{"restore", image}}) {
+    SCOPED_TRACE(arguments[0]);
+    const auto chip = PlugFactory(kFirst);
+    chip->ReadOnceAs(c.nth_read, wrong);
+
+    const Ran ran = RunInProcess(arguments);
+
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "");
+    ASSERT_EQ(ran.Lines().size(), 2u) << ran.out;
+    EXPECT_EQ(ran.Lines()[0].rfind(cause, 0), 0u) << ran.out;
+    EXPECT_EQ(ran.LastLine(), "FAILED TO READ DEVICE");
+    EXPECT_EQ(Recorded(*chip), OldImageReads());
+    EXPECT_EQ(chip->Contents(), virtual_converter::kDemoFactoryImage);
+    EXPECT_TRUE(std::filesystem::is_empty(home_.Backups()));
+    bus_.Unplug(kFirst);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ReadsDisagreeTest,
+    ::testing::Values(ReadsDisagreeCase{"FirstReadOfWord9", 10, 9, true},
+                      ReadsDisagreeCase{"SecondReadOfWord9", 64 + 10, 9, false},
+                      ReadsDisagreeCase{"SecondReadOfTheChecksum", 128, 63,
+                                        false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A blank EEPROM (every word 0xFFFF, its checksum wrong) is backed up all
+// the same, under a name that says so; `restore` puts it back only when
+// told to with --force, and then the chip comes back with its default
+// identity, as it does with no valid image.
+TEST_F(ConverterCommandTest, ABlankEepromsBackupIsRestoredOnlyWithForce) {
+  const auto chip = bus_.Plug(kFirst);
+  const Eeprom blank = chip->Contents();
+  ASSERT_EQ(blank[0], 0xFFFF);
+  const Ran programmed = RunInProcess({"program"});
+  ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
+  const std::string backup = BackupNamed(programmed);
+  EXPECT_TRUE(backup.ends_with("-1-2-bad-checksum.bin")) << backup;
+  EXPECT_EQ(FileBytes(backup), BytesOf(blank));
+  chip->ClearRequests();
+
+  Ran ran = RunInProcess({"restore", backup});
+  EXPECT_EQ(ran.status, 2);
+  EXPECT_EQ(ran.out, "");
+  EXPECT_EQ(ran.err, "lumovar710: '" + backup +
+                         "': the checksum word is 0xFFFF, but the bytes before "
+                         "it give 0xAAAA\n");
+  EXPECT_TRUE(Recorded(*chip).empty());
+  EXPECT_EQ(chip->Contents(), ExpectedWords());
+
+  ran = RunInProcess({"restore", "--force", backup});
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_EQ(chip->Contents(), blank);
+  const auto lines = ran.Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2],
+            "lumovar710: unplug the converter and plug it in again; it comes "
+            "back as 0403:6001");
+  EXPECT_EQ(ran.LastLine(), "DEVICE RESTORED");
 }
 
 TEST_F(ConverterCommandTest, NoBackupSendsOnlyTheRun) {
@@ -247,6 +345,69 @@ TEST_F(ConverterCommandTest, AnUnwritableBackupDirectoryStopsBeforeAnyRequest) {
   }
   EXPECT_TRUE(Recorded(*chip).empty());
 }
+
+// --- restore keeps the converter reachable --------------------------------
+
+// An image with IDs after which this tool could not find the converter again
+// is refused before any request, with the IDs named; --force writes it.
+struct IdentityCase {
+  const char* name;
+  std::uint16_t vendor_id;
+  std::uint16_t product_id;
+  bool accepted;
+};
+
+class RestoreIdentityTest : public ConverterCommandTest,
+                            public ::testing::WithParamInterface<IdentityCase> {
+};
+
+TEST_P(RestoreIdentityTest, OnlyAnIdentityThisToolFindsAgainWithoutForce) {
+  const IdentityCase& c = GetParam();
+  const auto chip = PlugFactory(kFirst);
+  TFtE2Data image("");
+  ASSERT_TRUE(lumovar::LayOutImage(image));
+  image.SetVendorId(c.vendor_id);
+  image.SetProductId(c.product_id);
+  const std::vector<std::uint8_t> bytes(image.Image, image.Image + 128);
+  const std::string file = home_.path() + "/image.bin";
+  WriteBytes(file, bytes);
+  char ids[16];
+  std::snprintf(ids, sizeof ids, "%04X:%04X", c.vendor_id, c.product_id);
+
+  Ran ran = RunInProcess({"restore", file});
+  if (!c.accepted) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "lumovar710: '%s' holds VID %04X PID %04X; after a restore "
+                  "this tool could not find the converter again (--force "
+                  "writes it anyway)\n",
+                  file.c_str(), c.vendor_id, c.product_id);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, line);
+    EXPECT_TRUE(Recorded(*chip).empty());
+    EXPECT_EQ(chip->Contents(), virtual_converter::kDemoFactoryImage);
+    ran = RunInProcess({"restore", "--force", file});
+  }
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_EQ(BytesOf(chip->Contents()), bytes);
+  const auto lines = ran.Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2],
+            "lumovar710: unplug the converter and plug it in again; it comes "
+            "back as " +
+                std::string(ids));
+  EXPECT_EQ(ran.LastLine(), "DEVICE RESTORED");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identities, RestoreIdentityTest,
+    ::testing::Values(IdentityCase{"AllZero", 0x0000, 0x0000, false},
+                      IdentityCase{"AnotherVendor", 0x1234, 0x6001, false},
+                      IdentityCase{"AnotherChipFamily", 0x0403, 0x6010, false},
+                      IdentityCase{"TheDefaultIdentity", 0x0403, 0x6001, true},
+                      IdentityCase{"TheLumovarIdentity", 0x0403, 0xEC70, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- files refused --------------------------------------------------------
 

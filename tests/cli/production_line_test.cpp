@@ -159,6 +159,33 @@ TEST_F(ProductionLineTest, AFailedConverterWaitsForItsReplug) {
   EXPECT_EQ(line->Failed(), 1);
 }
 
+// The line's backup takes two reads that must agree: when one word reads
+// differently the second time, the converter fails before its erase, keeps
+// its image, and costs no serial number; the line goes on.
+TEST_F(ProductionLineTest, ReadsThatDisagreeEraseNothingAndSpendNoNumber) {
+  auto line = Start({.serials = "QV000001"});
+  ASSERT_TRUE(line);
+  const auto chip = PlugFactory("1-1");
+  const std::uint16_t held = virtual_converter::kDemoFactoryImage[4];
+  chip->ReadOnceAs(64 + 5, held ^ 0x0100);
+
+  const std::vector<LineConverter> done = line->Pass(nullptr);
+
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].report.outcome, Outcome::ReadFailed);
+  EXPECT_EQ(done[0].outcome, lumovar::kFailedToRead);
+  EXPECT_EQ(done[0].cause.rfind(
+                "the two reads of the old image differ at word 4 (", 0),
+            0u)
+      << done[0].cause;
+  EXPECT_EQ(done[0].new_serial, "");
+  EXPECT_EQ(chip->Contents(), virtual_converter::kDemoFactoryImage);
+  EXPECT_EQ(line->Failed(), 1);
+  EXPECT_EQ(line->Halted(), "");
+  EXPECT_EQ(line->NextSerial(), "QV000001");
+  EXPECT_TRUE(std::filesystem::is_empty(home_.Backups()));
+}
+
 TEST_F(ProductionLineTest, TheLogHasARowForEachConverter) {
   const std::string log = home_.path() + "/line.csv";
   auto line = Start({.serials = "QV000001", .log = log});
@@ -238,6 +265,17 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"NoNumberToCount", {.serials = "QVABC"}, "serial template"},
         StartCase{
             "TooLongForTheImage", {.serials = "QV0000000000000000001"}, ""},
+        // Where the serial descriptor's length byte wraps (to 0, to 2, and
+        // past a fixed buffer): refused, never programmed with an empty one.
+        StartCase{"LengthByteWrapsToZero",
+                  {.serials = "QV" + std::string(125, '0')},
+                  "serial number 'QV0"},
+        StartCase{"LengthByteWrapsToTwo",
+                  {.serials = "QV" + std::string(126, '0')},
+                  "serial number 'QV0"},
+        StartCase{"TwoHundredCharacters",
+                  {.serials = "QV" + std::string(198, '0')},
+                  "serial number 'QV0"},
         StartCase{"CounterCannotBeKept", {.serials = "QV000001"}, ""},
         StartCase{"LogCannotBeWritten",
                   {.no_backup = true, .log = "/proc/version/line.csv"},

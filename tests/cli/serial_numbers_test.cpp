@@ -131,11 +131,18 @@ TEST_P(SerialFitTest, TwentyCharactersFit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, SerialFitTest,
-    ::testing::Values(FitCase{"Short", "Q1", true},
-                      FitCase{"TheDefault", "QV000001", true},
-                      FitCase{"Twenty", "QV" + std::string(18, '0'), true},
-                      FitCase{"TwentyOne", "QV" + std::string(19, '0'), false},
-                      FitCase{"Long", "QV" + std::string(60, '0'), false}),
+    ::testing::Values(
+        FitCase{"Short", "Q1", true}, FitCase{"TheDefault", "QV000001", true},
+        FitCase{"Twenty", "QV" + std::string(18, '0'), true},
+        FitCase{"TwentyOne", "QV" + std::string(19, '0'), false},
+        FitCase{"Long", "QV" + std::string(60, '0'), false},
+        // Past the image's 128 bytes, past what a length byte
+        // holds, and where that byte wraps to 0 and to 2.
+        FitCase{"SixtyThree", "QV" + std::string(61, '0'), false},
+        FitCase{"OneHundredTwentySix", "QV" + std::string(124, '0'), false},
+        FitCase{"OneHundredTwentySeven", "QV" + std::string(125, '0'), false},
+        FitCase{"OneHundredTwentyEight", "QV" + std::string(126, '0'), false},
+        FitCase{"TwoHundred", "QV" + std::string(198, '0'), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

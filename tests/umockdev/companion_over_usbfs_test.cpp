@@ -61,8 +61,8 @@ TEST_F(CompanionOverUsbfsTest, ProgramReprogramsTheConverter) {
   EXPECT_EQ(Chip(kConverter).Contents(), reprogram_run::ExpectedWords());
 }
 
-// With its backup: the old words read and saved before the erase, the file
-// holding exactly what the chip held.
+// With its backup: the old words read twice and saved before the erase,
+// the file holding exactly what the chip held.
 TEST_F(CompanionOverUsbfsTest, ProgramKeepsTheOldImageFirst) {
   const ProcessRun run = RunCompanion("program");
 
@@ -78,9 +78,12 @@ TEST_F(CompanionOverUsbfsTest, ProgramKeepsTheOldImageFirst) {
     EXPECT_EQ(static_cast<std::uint8_t>(backup[2 * i]), factory[i] & 0xFF);
     EXPECT_EQ(static_cast<std::uint8_t>(backup[2 * i + 1]), factory[i] >> 8);
   }
+  // The old image read twice: a backup is kept only when the reads agree.
   std::vector<reprogram_run::Request> expected;
-  for (std::uint16_t i = 0; i < 64; ++i) {
-    expected.push_back({virtual_converter::RequestKind::ReadWord, i, 0});
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::uint16_t i = 0; i < 64; ++i) {
+      expected.push_back({virtual_converter::RequestKind::ReadWord, i, 0});
+    }
   }
   const auto run_requests =
       reprogram_run::SeenByChip(reprogram_run::RunRequests());

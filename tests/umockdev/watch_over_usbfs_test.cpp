@@ -37,11 +37,16 @@ using virtual_converter::RequestKind;
 // "2026-12-16 16:40:12", which starts each converter's line and CSV row.
 constexpr std::size_t kTimeWidth = 19;
 
-// The line reads the old image whole before it writes.
+// The line reads the old image whole, twice, for its backup before it
+// writes.
+constexpr int kOldImageReads = 2 * virtual_converter::kEepromWords;
+
 std::vector<Request> OldImageReads() {
   std::vector<Request> reads;
-  for (std::uint16_t i = 0; i < virtual_converter::kEepromWords; ++i) {
-    reads.push_back({RequestKind::ReadWord, i, 0});
+  for (int i = 0; i < kOldImageReads; ++i) {
+    reads.push_back(
+        {RequestKind::ReadWord,
+         static_cast<std::uint16_t>(i % virtual_converter::kEepromWords), 0});
   }
   return reads;
 }
@@ -219,7 +224,7 @@ TEST_F(WatchOverUsbfsTest, ALineKilledMidRunNeverHandsOutANumberTwice) {
     auto watch = StartWatch({"--serials", "QV000001"});
     // Its erase never completes: the run is still under way when killed.
     PlugFromFactory(killed_on, ChipProfile::FT232BM, [](UsbfsDevice& node) {
-      node.HoldTransfer(virtual_converter::kEepromWords + 1);
+      node.HoldTransfer(kOldImageReads + 1);
     });
     ASSERT_TRUE(watch->WaitFor([this](const std::string&) {
       return ReadWholeFile(CounterFile()) == "QV000002\n";

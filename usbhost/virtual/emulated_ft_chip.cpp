@@ -76,7 +76,14 @@ TransferResult EmulatedFtChip::Control(const SetupPacket& setup,
   requests_.push_back({kind, setup});
   const int nth = ++seen_[kind];
   if (failing_.count({kind, nth})) return kStall;
-  return Answer(kind, setup, data);
+  const TransferResult result = Answer(kind, setup, data);
+  const auto once = read_once_.find(nth);
+  if (kind == RequestKind::ReadWord && result.status == Status::Ok &&
+      once != read_once_.end()) {
+    data[0] = static_cast<std::uint8_t>(once->second & 0xFF);
+    data[1] = static_cast<std::uint8_t>(once->second >> 8);
+  }
+  return result;
 }
 
 TransferResult EmulatedFtChip::Answer(RequestKind kind,
@@ -175,6 +182,11 @@ void EmulatedFtChip::FailRequest(RequestKind kind, int nth) {
 void EmulatedFtChip::ReadBackAs(std::uint16_t index, std::uint16_t value) {
   std::lock_guard<std::mutex> lock(mutex_);
   read_back_[index] = value;
+}
+
+void EmulatedFtChip::ReadOnceAs(int nth, std::uint16_t value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  read_once_[nth] = value;
 }
 
 std::uint16_t EmulatedFtChip::DeviceRelease() const {

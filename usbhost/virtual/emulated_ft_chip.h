@@ -78,6 +78,11 @@ class EmulatedFtChip {
   // Every read of word `index` answers `value` instead of what it holds.
   void ReadBackAs(std::uint16_t index, std::uint16_t value);
 
+  // The `nth` read request (1 for the first, counted over the chip's life)
+  // answers `value`, whatever word it asks for: a read that went wrong once,
+  // as on a loose contact.
+  void ReadOnceAs(int nth, std::uint16_t value);
+
  private:
   usbhost::TransferResult Answer(RequestKind kind,
                                  const usbhost::SetupPacket& setup,
@@ -96,6 +101,7 @@ class EmulatedFtChip {
   std::map<RequestKind, int> seen_;
   std::set<std::pair<RequestKind, int>> failing_;
   std::map<std::uint16_t, std::uint16_t> read_back_;
+  std::map<int, std::uint16_t> read_once_;  // by the read's count
   std::uint16_t device_release_;
   usbhost::DeviceIds usb_ids_;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/image_bytes.h"
 
@@ -211,21 +212,22 @@ TEST_P(SetterChecksumTest, LeavesWord63EqualToTheChecksum) {
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, SetterChecksumTest,
-    ::testing::Values(
-        SetterCase{"SetSerialDescriptor",
-                   [](TFtE2Data& d) {
-                     d.SetSerialDescriptor(DescriptorOf("QV000001").data());
-                   }},
-        SetterCase{"AppendPortNamePrefix",
-                   [](TFtE2Data& d) {
-                     ASSERT_TRUE(
-                         d.AppendPortNamePrefix(DescriptorOf("COM").data()));
-                   }},
-        SetterCase{"SetTerminator",
-                   [](TFtE2Data& d) { d.SetTerminator(0xBEEF); }},
-        SetterCase{"SetVendorId", [](TFtE2Data& d) { d.SetVendorId(0x1234); }},
-        SetterCase{"SetProductId",
-                   [](TFtE2Data& d) { d.SetProductId(0xEC70); }}),
+    ::testing::Values(SetterCase{"SetSerialDescriptor",
+                                 [](TFtE2Data& d) {
+                                   ASSERT_TRUE(d.SetSerialDescriptor(
+                                       DescriptorOf("QV000001").data()));
+                                 }},
+                      SetterCase{"AppendPortNamePrefix",
+                                 [](TFtE2Data& d) {
+                                   ASSERT_TRUE(d.AppendPortNamePrefix(
+                                       DescriptorOf("COM").data()));
+                                 }},
+                      SetterCase{"SetTerminator",
+                                 [](TFtE2Data& d) { d.SetTerminator(0xBEEF); }},
+                      SetterCase{"SetVendorId",
+                                 [](TFtE2Data& d) { d.SetVendorId(0x1234); }},
+                      SetterCase{"SetProductId",
+                                 [](TFtE2Data& d) { d.SetProductId(0xEC70); }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FtE2DataTest, SetVendorAndProductIdStoreLittleEndian) {
@@ -239,7 +241,7 @@ TEST(FtE2DataTest, SetVendorAndProductIdStoreLittleEndian) {
 TEST(FtE2DataTest, LongerSerialDescriptorOverwritesWhatFollowedIt) {
   TFtE2Data data("");
   BuildPlain(data, "FTDI", kProduct, "");
-  data.SetSerialDescriptor(DescriptorOf("QV000001").data());
+  ASSERT_TRUE(data.SetSerialDescriptor(DescriptorOf("QV000001").data()));
   EXPECT_EQ(data.Image[19], 0x12);
   EXPECT_EQ(data.Image[18], 0xD0);
   EXPECT_EQ(Slice(data.Image, 82, 86), (Bytes{'Q', 0, 'V', 0}));
@@ -267,8 +269,8 @@ class PrefixFitTest : public ::testing::TestWithParam<PrefixFitCase> {};
 TEST_P(PrefixFitTest, EmptyPrefixFitsOnlyWithinTheStringArea) {
   TFtE2Data data("");
   BuildPlain(data, "FTDI", kProduct, "");
-  data.SetSerialDescriptor(
-      DescriptorOf(std::string(GetParam().serial_characters, '7')).data());
+  ASSERT_TRUE(data.SetSerialDescriptor(
+      DescriptorOf(std::string(GetParam().serial_characters, '7')).data()));
   const Bytes before(data.Image, data.Image + kImageSize);
   const std::uint16_t checksum = data.Checksum;
   const bool appended = data.AppendPortNamePrefix(Bytes{0x02, 0x03}.data());
@@ -286,6 +288,65 @@ INSTANTIATE_TEST_SUITE_P(SerialLengths, PrefixFitTest,
                          ::testing::Values(PrefixFitCase{"Twenty", 20, true},
                                            PrefixFitCase{"TwentyOne", 21,
                                                          false}),
+                         [](const auto& info) { return info.param.name; });
+
+// Either setter of a descriptor says whether it went in: a descriptor that
+// fits is stored whole, anything else changes nothing. The serial number
+// goes to 80, the prefix behind the empty serial number, to 82.
+struct DescriptorFitCase {
+  const char* name;
+  bool (TFtE2Data::*set)(const std::uint8_t*);
+  Bytes descriptor;
+  bool fits;
+};
+
+class DescriptorFitTest : public ::testing::TestWithParam<DescriptorFitCase> {};
+
+TEST_P(DescriptorFitTest, StoresItWholeOrSaysItDoesNotFit) {
+  const DescriptorFitCase& c = GetParam();
+  const bool serial = c.set == &TFtE2Data::SetSerialDescriptor;
+  const int at = serial ? 80 : 82;
+  TFtE2Data data("");
+  BuildPlain(data, "FTDI", kProduct, "");
+  const Bytes before(data.Image, data.Image + kImageSize);
+  const std::uint16_t checksum = data.Checksum;
+
+  EXPECT_EQ((data.*c.set)(c.descriptor.data()), c.fits);
+
+  if (c.fits) {
+    EXPECT_EQ(Slice(data.Image, at, at + c.descriptor[0]), c.descriptor);
+    EXPECT_EQ(data.Image[kSerialLengthOffset], serial ? c.descriptor[0] : 2);
+    ExpectChecksumCurrent(data);
+  } else {
+    EXPECT_EQ(Bytes(data.Image, data.Image + kImageSize), before);
+    EXPECT_EQ(data.Checksum, checksum);
+  }
+}
+
+std::vector<DescriptorFitCase> DescriptorFitCases() {
+  const auto serial = &TFtE2Data::SetSerialDescriptor;
+  const auto prefix = &TFtE2Data::AppendPortNamePrefix;
+  // 127 characters need 256 bytes: the length byte wraps to 0.
+  const Bytes wrapped = DescriptorOf(std::string(127, '7'));
+  return {
+      {"SerialOfOneCharacter", serial, DescriptorOf("Q"), true},
+      {"SerialEndingAtTheLimit", serial, DescriptorOf(std::string(21, '7')),
+       true},
+      {"SerialOnePastTheLimit", serial, DescriptorOf(std::string(22, '7')),
+       false},
+      {"SerialWithAWrappedLength", serial, wrapped, false},
+      {"SerialShorterThanItsHeader", serial, Bytes{1, 3, 'Q', 0}, false},
+      {"SerialOfAnOddLength", serial, Bytes{3, 3, 'Q', 0}, false},
+      {"SerialOfAnotherType", serial, Bytes{4, 1, 'Q', 0}, false},
+      {"PrefixEndingAtTheLimit", prefix, DescriptorOf(std::string(20, 'C')),
+       true},
+      {"PrefixWithAWrappedLength", prefix, wrapped, false},
+      {"PrefixOfAnOddLength", prefix, Bytes{3, 3, 'C', 0}, false},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Setters, DescriptorFitTest,
+                         ::testing::ValuesIn(DescriptorFitCases()),
                          [](const auto& info) { return info.param.name; });
 
 // The program's image with the port name prefix descriptor's length byte

@@ -326,6 +326,24 @@ TEST(EmulatedFtChipTest, ReadBackAsChangesOnlyWhatReadsOfThatWordAnswer) {
   EXPECT_EQ(ReadWord(chip, 64), std::nullopt);
 }
 
+// One read, counted among the reads alone, answers wrong; the ones before
+// and after it, of the same word too, answer what the word holds.
+TEST(EmulatedFtChipTest, ReadOnceAsChangesOnlyThatOneRead) {
+  EmulatedFtChip chip;
+  chip.SetContents(DistinctWords());
+  chip.ReadOnceAs(3, 0x1234);
+  EXPECT_EQ(WriteWord(chip, 7, 0x3C07), Status::Ok);  // not a read
+  EXPECT_EQ(ReadWord(chip, 5), 0x3C05);
+  EXPECT_EQ(ReadWord(chip, 5), 0x3C05);
+  EXPECT_EQ(ReadWord(chip, 5), 0x1234);
+  EXPECT_EQ(ReadWord(chip, 5), 0x3C05);
+  EXPECT_EQ(chip.Contents(), DistinctWords());
+
+  // A read the chip refuses stays refused.
+  chip.ReadOnceAs(5, 0x1234);
+  EXPECT_EQ(ReadWord(chip, 64), std::nullopt);
+}
+
 // ---------------------------------------------------------------------------
 // The kinds of chip: what each reports, and what its latency timer, erase
 // and writes do.

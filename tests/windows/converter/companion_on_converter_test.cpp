@@ -412,7 +412,8 @@ TEST_F(CompanionOnConverterTest, ProgramBacksUpTheOldImageBeforeTheErase) {
 
   const ProgramOutput run = Companion("program");
 
-  ExpectReprogrammed(run, Then(ReadRequests(old), RunRequests()));
+  ExpectReprogrammed(
+      run, Then(Then(ReadRequests(old), ReadRequests(old)), RunRequests()));
   ASSERT_EQ(run.lines.size(), 3u);
   const std::string backup = BackupNamed(run);
   EXPECT_EQ(run.lines[0], kBackupLine + backup);
@@ -436,7 +437,8 @@ TEST_F(CompanionOnConverterTest, RestoreOfTheBackupGivesBackTheOldImage) {
   EXPECT_EQ(run.CauseLine(), std::string(kReplugHint) + "0403:6001");
   EXPECT_EQ(run.LastLine(), "DEVICE RESTORED");
   EXPECT_EQ(Eeprom(), WordsOf(OldImage()));
-  EXPECT_EQ(Received(), Then(ReadRequests(ExpectedWords()),
+  EXPECT_EQ(Received(), Then(Then(ReadRequests(ExpectedWords()),
+                                  ReadRequests(ExpectedWords())),
                              WriteRequests(WordsOf(OldImage()))));
   // The image it replaced was backed up in turn.
   const std::string second = BackupNamed(run);
@@ -769,7 +771,8 @@ TEST_F(CompanionOnConverterTest, WatchProgramsTheConverterOnceUntilCtrlC) {
             std::string("  lumoemu0001  unknown  FT5A1B2C -> QV000001  ") +
                 lumovar::kReprogrammed);
   EXPECT_EQ(run.lines[3], "lumovar710: the line ends: 1 programmed, 0 failed");
-  EXPECT_EQ(Received(), Then(ReadRequests(old), RunRequests()));
+  EXPECT_EQ(Received(),
+            Then(Then(ReadRequests(old), ReadRequests(old)), RunRequests()));
   EXPECT_EQ(Eeprom(), ExpectedWords());
   EXPECT_EQ(ReadWholeFile(DataFile("serials\\QV.next")), "QV000002\n");
   const std::vector<std::string> rows = LinesIn(ReadWholeFile(log));
