@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,87 @@ TEST_F(ConverterLinkTest, ARejectedReadFailsAndIsNeverTakenForAWord) {
   EXPECT_EQ(image[10], 0xFF);
   EXPECT_EQ(image[11], 0xFF);
 }
+
+// The backup's read: the image twice over, kept only when both agree; a
+// rejected read in either, or one word answered wrong once, fails it.
+struct ReadTwiceCase {
+  const char* name;
+  std::function<void(virtual_converter::EmulatedFtChip&)> fault;
+  Outcome outcome;
+  std::uint32_t rejected;
+  std::vector<lumovar::WordDifference> differences;
+  int passes = 2;  // whole reads sent: a first read that fails has no second
+};
+
+class ConverterLinkReadTwiceTest
+    : public VirtualBusTest,
+      public ::testing::WithParamInterface<ReadTwiceCase> {};
+
+TEST_P(ConverterLinkReadTwiceTest, KeepsTheImageOnlyWhenBothReadsAgree) {
+  const ReadTwiceCase& c = GetParam();
+  const auto chip = bus_.Plug(kPath);
+  chip->SetContents(FactoryWords());
+  if (c.fault) c.fault(*chip);
+  ConverterLink link(kPath);
+
+  EepromImage image;
+  const RunReport report = link.ReadTwice(image);
+
+  EXPECT_EQ(report.outcome, c.outcome);
+  EXPECT_EQ(report.rejected, c.rejected);
+  EXPECT_EQ(report.differences, c.differences);
+  if (c.outcome == Outcome::Read) {
+    EXPECT_EQ(image, ImageOf(FactoryWords()));
+  }
+  std::vector<Request> expected;
+  for (int pass = 0; pass < c.passes; ++pass) {
+    const std::vector<Request> reads = Reads(64);
+    expected.insert(expected.end(), reads.begin(), reads.end());
+  }
+  EXPECT_EQ(reprogram_run::Recorded(*chip), expected);
+  EXPECT_EQ(chip->Contents(), FactoryWords());
+}
+
+std::vector<ReadTwiceCase> ReadTwiceCases() {
+  const std::uint16_t word9 = FactoryWords()[9];
+  const std::uint16_t word63 = FactoryWords()[63];
+  return {
+      {"Agree", nullptr, Outcome::Read, 0, {}},
+      {"SecondReadsWord9Wrong",
+       [](virtual_converter::EmulatedFtChip& chip) {
+         chip.ReadOnceAs(64 + 10, 0x0000);
+       },
+       Outcome::ReadFailed,
+       0,
+       {{9, word9, 0x0000}}},
+      {"FirstReadsTheChecksumWrong",
+       [](virtual_converter::EmulatedFtChip& chip) {
+         chip.ReadOnceAs(64, 0x1234);
+       },
+       Outcome::ReadFailed,
+       0,
+       {{63, 0x1234, word63}}},
+      {"FirstRejectsWord5",
+       [](virtual_converter::EmulatedFtChip& chip) {
+         chip.FailRequest(RequestKind::ReadWord, 6);
+       },
+       Outcome::ReadFailed,
+       1,
+       {},
+       1},
+      {"SecondRejectsWord5",
+       [](virtual_converter::EmulatedFtChip& chip) {
+         chip.FailRequest(RequestKind::ReadWord, 64 + 6);
+       },
+       Outcome::ReadFailed,
+       1,
+       {}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ConverterLinkReadTwiceTest,
+                         ::testing::ValuesIn(ReadTwiceCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(ConverterLinkTest, ComparesWordByWord) {
   const auto chip = bus_.Plug(kPath);
