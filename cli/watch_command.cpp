@@ -99,7 +99,12 @@ int WatchCommand(const CommandRun& run) {
   run.out << kProgramName << "the line ends: " << Counts(*line) << '\n';
   // Its converter was written: the row, shown above, is what failed.
   if (row_unlogged) return kExitFailed;
-  if (!line->Halted().empty()) return RefuseInput(run.err, line->Halted());
+  // A line halts only after a converter's old image was read: requests
+  // went out, so it is a failure, not bad input.
+  if (!line->Halted().empty()) {
+    run.err << kProgramName << line->Halted() << '\n';
+    return kExitFailed;
+  }
   return line->Failed() > 0 ? kExitFailed : kExitOk;
 }
 

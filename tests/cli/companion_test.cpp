@@ -381,6 +381,30 @@ TEST(CompanionFullDiskTest, ABackupThatCannotBeWrittenEndsWithTheOutcome) {
       << run.out;
 }
 
+// The same on a production line: the converter's old image was read, so the
+// line that halts for want of its backup ends with status 1 (2 is "nothing
+// was sent"), the converter left as it was, no number spent, and said so.
+TEST(CompanionFullDiskTest, ALineThatCannotKeepABackupEndsWithStatusOne) {
+  const TempDirectory home;
+  // The line halts on its own; `timeout` only keeps one that does not from
+  // hanging the test.
+  const ProcessRun run =
+      RunCommand("trap '' XFSZ; ulimit -f 0; XDG_DATA_HOME='" + home.Path() +
+                 "' timeout 60 " + LUMOVAR710_BINARY + " --simulate watch");
+
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("  A9C4E2F1 -> -  NOTHING ERASED: cannot "
+                         "write '" +
+                         home.Path() + "/lumovar710/backups/"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("lumovar710: the line ends: 0 programmed, 1 failed"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.LastLine().rfind("lumovar710: cannot write '", 0), 0u)
+      << run.out;
+}
+
 class CompanionFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
