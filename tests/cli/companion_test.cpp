@@ -14,9 +14,9 @@
 
 #include "companion_lines.h"
 #include "lumovar_image.h"
+#include "support/file_kinds.h"
 #include "support/image_bytes.h"
 #include "support/process_run.h"
-#include "support/special_files.h"
 #include "support/temp_directory.h"
 #include "system_host.h"
 

@@ -20,9 +20,9 @@
 #include "ft_e2_data.h"
 #include "lumovar_image.h"
 #include "support/companion_in_process.h"
+#include "support/file_kinds.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
-#include "support/special_files.h"
 #include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 
@@ -65,6 +65,18 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& b) {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(b.data()),
              static_cast<std::streamsize>(b.size()));
+}
+
+// A successful restore's last two lines: the replug request naming the
+// identity the image holds (`ids`, "0403:6001"), then its outcome.
+void ExpectRestoredAs(const Ran& ran, const std::string& ids) {
+  const auto lines = ran.Lines();
+  ASSERT_GE(lines.size(), 2u) << ran.out << ran.err;
+  EXPECT_EQ(lines[lines.size() - 2],
+            "lumovar710: unplug the converter and plug it in again; it comes "
+            "back as " +
+                ids);
+  EXPECT_EQ(ran.LastLine(), "DEVICE RESTORED");
 }
 
 // The backup's reads: the whole old image, twice.
@@ -187,12 +199,7 @@ TEST_F(ConverterCommandTest, BackupThenRestoreGivesBackTheExactOldImage) {
   const Ran restored = RunInProcess({"restore", backup});
   EXPECT_EQ(restored.status, 0) << restored.out << restored.err;
   EXPECT_EQ(chip->Contents(), virtual_converter::kDemoFactoryImage);
-  const auto lines = restored.Lines();
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[lines.size() - 2],
-            "lumovar710: unplug the converter and plug it in again; it comes "
-            "back as 0403:6001");
-  EXPECT_EQ(restored.LastLine(), "DEVICE RESTORED");
+  ExpectRestoredAs(restored, "0403:6001");
   // The restore kept the image it replaced, too.
   const std::string second = BackupNamed(restored);
   ASSERT_FALSE(second.empty());
@@ -304,12 +311,7 @@ TEST_F(ConverterCommandTest, ABlankEepromsBackupIsRestoredOnlyWithForce) {
   ran = RunInProcess({"restore", "--force", backup});
   EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
   EXPECT_EQ(chip->Contents(), blank);
-  const auto lines = ran.Lines();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2],
-            "lumovar710: unplug the converter and plug it in again; it comes "
-            "back as 0403:6001");
-  EXPECT_EQ(ran.LastLine(), "DEVICE RESTORED");
+  ExpectRestoredAs(ran, "0403:6001");
 }
 
 TEST_F(ConverterCommandTest, NoBackupSendsOnlyTheRun) {
@@ -391,13 +393,7 @@ TEST_P(RestoreIdentityTest, OnlyAnIdentityThisToolFindsAgainWithoutForce) {
   }
   EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
   EXPECT_EQ(BytesOf(chip->Contents()), bytes);
-  const auto lines = ran.Lines();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2],
-            "lumovar710: unplug the converter and plug it in again; it comes "
-            "back as " +
-                std::string(ids));
-  EXPECT_EQ(ran.LastLine(), "DEVICE RESTORED");
+  ExpectRestoredAs(ran, ids);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "support/special_files.h"
+#include "support/file_kinds.h"
 #include "support/temp_directory.h"
 
 namespace {

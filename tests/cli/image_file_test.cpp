@@ -11,9 +11,9 @@
 #include <ostream>
 #include <string>
 
+#include "support/file_kinds.h"
 #include "support/image_bytes.h"
 #include "support/lumovar_expected_image.h"
-#include "support/special_files.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "demo_converter.h"
 #include "lumovar_image.h"
 #include "support/companion_in_process.h"
+#include "support/file_kinds.h"
 #include "support/reprogram_run.h"
-#include "support/special_files.h"
 #include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 

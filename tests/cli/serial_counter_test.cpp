@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_kinds.h"
 #include "support/scoped_variable.h"
-#include "support/special_files.h"
 #include "support/temp_directory.h"
 
 namespace {
