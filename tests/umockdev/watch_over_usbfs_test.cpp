@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo_converter.h"
@@ -118,6 +120,49 @@ std::string Summary(int programmed, int failed) {
          " programmed, " + std::to_string(failed) + " failed";
 }
 
+// A line's word on a converter that the other line holds open.
+std::string HeldByTheOtherLine(const std::string& place) {
+  return "  " + place + "  FT232BM  - -> -  " + reprogram_run::kOpenText +
+         ": another program holds the converter open; close it and try again";
+}
+
+// A line's word on a converter that the other line programmed already.
+std::string LeftAlone(const std::string& place, const std::string& serial) {
+  return "  " + place + "  FT232BM  " + serial + " -> -  ALREADY PROGRAMMED";
+}
+
+// What the checks take from a converter line: its place and its new serial
+// number ("-" for none).
+struct LineFields {
+  std::string place;
+  std::string new_serial;
+};
+
+LineFields FieldsOf(const std::string& line) {
+  LineFields fields;
+  std::string chip_kind, old_serial, arrow;
+  std::istringstream(line) >> fields.place >> chip_kind >> old_serial >>
+      arrow >> fields.new_serial;
+  return fields;
+}
+
+// The serial number string that the image in `words` points to (offset and
+// length at byte 0x12), read as a host reads the descriptor.
+std::string SerialStringIn(const Eeprom& words) {
+  Bytes bytes;
+  for (const std::uint16_t word : words) {
+    bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+  }
+  const std::size_t at = bytes[0x12] & 0x7F;
+  const std::size_t end = std::min<std::size_t>(at + bytes[0x13], bytes.size());
+  std::string serial;
+  for (std::size_t i = at + 2; i + 1 < end; i += 2) {
+    serial.push_back(static_cast<char>(bytes[i]));
+  }
+  return serial;
+}
+
 // Each test runs the line on its own bus with its own data folder.
 class WatchOverUsbfsTest : public ::testing::Test,
                            protected EmulatedConverters {
@@ -140,7 +185,14 @@ class WatchOverUsbfsTest : public ::testing::Test,
   void PlugFromFactory(const UsbDevice& converter,
                        ChipProfile profile = ChipProfile::FT232BM,
                        const std::function<void(UsbfsDevice&)>& node = {}) {
-    Plug({converter}, profile, [&](EmulatedFtChip& chip, UsbfsDevice& usbfs) {
+    PlugFromFactory(std::vector<UsbDevice>{converter}, profile, node);
+  }
+
+  // Several at once, as a handful plugged into a hub.
+  void PlugFromFactory(const std::vector<UsbDevice>& converters,
+                       ChipProfile profile = ChipProfile::FT232BM,
+                       const std::function<void(UsbfsDevice&)>& node = {}) {
+    Plug(converters, profile, [&](EmulatedFtChip& chip, UsbfsDevice& usbfs) {
       chip.SetContents(virtual_converter::kDemoFactoryImage);
       if (node) node(usbfs);
     });
@@ -285,6 +337,77 @@ TEST_F(WatchOverUsbfsTest, AReplugIsANewConverterAndAFailedOneIsNotRetried) {
   ASSERT_TRUE(WIFEXITED(status)) << watch->Output();
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(LastLine(watch->Output()), Summary(2, 1));
+}
+
+// Two lines on one machine share the counter, as two benches on one data
+// folder do. Four converters are on the bus when both start, so both go
+// for them at once, each taking those it can open. Whichever line programs
+// a converter, no number is handed out twice and each ends on the converter
+// it was given.
+TEST_F(WatchOverUsbfsTest, TwoLinesOnOneCounterNeverHandOutANumberTwice) {
+  const std::vector<UsbDevice> converters = {
+      Converter(1, {2}, 5), Converter(1, {3}, 6), Converter(1, {4}, 7),
+      Converter(1, {5}, 8)};
+  PlugFromFactory(converters);
+  std::vector<std::unique_ptr<BackgroundProcess>> lines;
+  lines.push_back(StartWatch({"--serials", "QV000001"}));
+  lines.push_back(StartWatch({"--serials", "QV000001"}));
+  // Each line has its word on every converter once, whoever programmed it.
+  for (const auto& line : lines) {
+    ASSERT_TRUE(line->WaitFor([&](const std::string& output) {
+      return ConverterLines(output).size() >= converters.size();
+    })) << line->Output();
+  }
+
+  std::map<std::string, std::vector<std::string>> given_at;  // by place
+  std::vector<std::string> handed_out;
+  std::vector<std::pair<std::string, std::string>> left_alone;
+  for (const auto& line : lines) {
+    const int status = line->Stop(SIGINT);
+    const std::string output = line->Output();
+    int programmed = 0, failed = 0, already = 0;
+    for (const std::string& text : ConverterLines(output)) {
+      const LineFields fields = FieldsOf(text);
+      if (fields.new_serial != "-") handed_out.push_back(fields.new_serial);
+      if (text == Programmed(fields.place, fields.new_serial)) {
+        given_at[fields.place].push_back(fields.new_serial);
+        ++programmed;
+      } else if (text == HeldByTheOtherLine(fields.place)) {
+        ++failed;
+      } else if (text.find("ALREADY PROGRAMMED") != std::string::npos) {
+        left_alone.emplace_back(fields.place, text);
+        ++already;
+      } else {
+        ADD_FAILURE() << "unexpected: " << text;
+      }
+    }
+    std::string summary = Summary(programmed, failed);
+    if (already > 0) {
+      summary += ", " + std::to_string(already) + " already programmed";
+    }
+    EXPECT_EQ(LastLine(output), summary);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), failed > 0 ? 1 : 0) << output;
+  }
+
+  // A converter the other line holds is never read, so no number is spent
+  // on it: the numbers given are the first four, and the counter is one
+  // past the last.
+  std::sort(handed_out.begin(), handed_out.end());
+  EXPECT_EQ(handed_out, (std::vector<std::string>{"QV000001", "QV000002",
+                                                  "QV000003", "QV000004"}));
+  EXPECT_EQ(ReadWholeFile(CounterFile()), "QV000005\n");
+  for (const UsbDevice& converter : converters) {
+    const std::string place = emulated_usb::SysfsName(converter);
+    SCOPED_TRACE(place);
+    ASSERT_EQ(given_at[place].size(), 1u);
+    const std::string serial = SerialStringIn(Chip(converter).Contents());
+    EXPECT_EQ(serial, given_at[place][0]);
+    EXPECT_EQ(Chip(converter).Contents(), WordsWithSerial(serial));
+  }
+  for (const auto& [place, text] : left_alone) {
+    EXPECT_EQ(text, LeftAlone(place, given_at[place].at(0)));
+  }
 }
 
 }  // namespace
