@@ -54,15 +54,26 @@ std::string BackupStore::Save(const EepromImage& image,
   // `restore` takes it back only with --force.
   const std::string ending =
       ChecksumIsRight(image.data()) ? ".bin" : "-bad-checksum.bin";
-  // Two converters with the same serial in the same second keep both.
+  // Two converters with the same serial in the same second keep both, even
+  // from two lines at once: a name is claimed by creating it, and only then
+  // written.
   std::string path = platform::JoinPath(directory_, stem + ending);
-  for (int n = 2; platform::Examine(path).kind != platform::FileKind::Missing;
-       ++n) {
+  for (int n = 2;; ++n) {
+    bool exists = false;
+    const std::string reason = platform::CreateNewFile(path, exists);
+    if (reason.empty()) break;
+    if (!exists) {
+      problem = "cannot write '" + path + "': " + reason;
+      return {};
+    }
     path =
         platform::JoinPath(directory_, stem + "-" + std::to_string(n) + ending);
   }
   problem = WriteFileDurably(path, image);
-  if (!problem.empty()) return {};
+  if (!problem.empty()) {
+    platform::RemoveFile(path);
+    return {};
+  }
   return path;
 }
 

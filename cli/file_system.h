@@ -117,6 +117,11 @@ std::string ReplaceDurably(const std::string& from, const std::string& to);
 // Removes a file this process made; what is left of a failed write.
 void RemoveFile(const std::string& path);
 
+// Makes `path` a new, empty file in one step that fails when anything at
+// all stands there (`exists` then set), a link to nothing included: two
+// processes never come away with the same new name.
+std::string CreateNewFile(const std::string& path, bool& exists);
+
 // Creates the one folder `path` in an existing parent; done as well when it
 // is a folder already.
 std::string MakeDirectory(const std::string& path);

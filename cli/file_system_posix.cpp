@@ -117,6 +117,14 @@ std::string ReplaceDurably(const std::string& from, const std::string& to) {
 
 void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
+std::string CreateNewFile(const std::string& path, bool& exists) {
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  exists = fd < 0 && errno == EEXIST;
+  if (fd < 0) return Reason();
+  return close(fd) == 0 ? std::string() : Reason();
+}
+
 std::string MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0777) == 0) return {};
   if (errno != EEXIST) return Reason();

@@ -262,6 +262,15 @@ std::string ReplaceDurably(const std::string& from, const std::string& to) {
 
 void RemoveFile(const std::string& path) { DeleteFileW(Wide(path).c_str()); }
 
+std::string CreateNewFile(const std::string& path, bool& exists) {
+  Handle file = OpenOnDisk(path, GENERIC_WRITE, 0, CREATE_NEW);
+  const DWORD error = GetLastError();
+  exists =
+      !file && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+  if (!file) return Reason();
+  return CloseHandle(file.release()) ? std::string() : Reason();
+}
+
 std::string MakeDirectory(const std::string& path) {
   const std::wstring wide = Wide(path);
   if (CreateDirectoryW(wide.c_str(), nullptr)) return {};
