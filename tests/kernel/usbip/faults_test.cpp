@@ -114,11 +114,15 @@ TEST_F(FaultsTest, UnplugAtTheKthRequestClosesTheConnectionBeforeIt) {
 }
 
 TEST_F(FaultsTest, WithdrawClosesTheConnectionAndLeavesTheConverterToImport) {
-  auto client = Imported(busid_);
-  ASSERT_TRUE(server_.Imported(busid_));
-  server_.Withdraw(busid_);
-  EXPECT_FALSE(server_.Imported(busid_));
-  EXPECT_TRUE(client->ClosedByServer());
+  // Over and over, so that a withdrawal that returned before the
+  // connection let go would show.
+  for (int replug = 0; replug < 50; ++replug) {
+    auto client = Imported(busid_);
+    ASSERT_TRUE(server_.Imported(busid_));
+    server_.Withdraw(busid_);
+    ASSERT_FALSE(server_.Imported(busid_)) << replug;
+    EXPECT_TRUE(client->ClosedByServer());
+  }
   auto again = Imported(busid_);
   const auto reply = again->Control(ReadWord(2));
   ASSERT_TRUE(reply);
