@@ -10,6 +10,7 @@
 # output goes to command.log there and its exit status to status; the
 # session's own output to session.log, and the kernel's log to dmesg.log.
 # Power-off is the caller's.
+# shellcheck disable=SC2154 # job_directory, job_deb, job_command: job.sh's
 set -euo pipefail
 
 results=/run/guest-results
@@ -24,7 +25,7 @@ mkdir -p /dev/pts /dev/shm
 mount -t devpts -o nosuid,noexec,gid=5,mode=0620,ptmxmode=0666 devpts /dev/pts
 mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs /dev/shm
 mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs /tmp
-mkdir -p -m 1777 /run/lock
+mkdir -m 1777 /run/lock
 # busybox's, since iproute2 is not on every machine.
 busybox=/bin/busybox
 "$busybox" hostname lumovar-guest

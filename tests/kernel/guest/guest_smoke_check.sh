@@ -4,9 +4,10 @@
 # real-kernel tests count on. Debian's 6.1 kernel; the USB/IP host controller
 # loaded and its client talking to it, but no serial driver yet (that one is
 # the kernel's and udev's to load); udev running and done with the devices
-# present; the package installed, its two rules in place and its companion
-# running; a user who is not root, kept out of a root-only device node.
-# Writes TOKEN to smoke-token in the results folder, for the host to find.
+# present, those from before it started too; the package installed, its two
+# rules in place and its companion running; a user who is not root, kept out
+# of a root-only device node. Writes TOKEN to smoke-token in the results
+# folder, for the host to find.
 #
 #   guest_smoke_check.sh TOKEN
 set -euo pipefail
@@ -33,6 +34,9 @@ usbip_port_runs() { usbip port >/dev/null; }
 udevd_running() { pgrep -x systemd-udevd >/dev/null && udevadm control --ping; }
 # devtmpfs makes a USB device node 0600; udev's default rules make it 0664.
 udev_set_root_hub_mode() { [ "$(stat -c %a /dev/bus/usb/001/001)" = 664 ]; }
+# The serial port was there before udev started: only the harness's trigger
+# has udev apply its rules to it (group dialout, as for /dev/ttyUSB*).
+udev_set_serial_port_group() { [ "$(stat -c %G /dev/ttyS0)" = dialout ]; }
 package_installed() {
   [ "$(dpkg-query -W -f='${Status}' "$package")" = "install ok installed" ]
 }
@@ -53,6 +57,7 @@ check "the usbip client reads the host controller's ports" usbip_port_runs
 check "ftdi_sio not loaded before any converter" eval '! module_loaded ftdi_sio'
 check "systemd-udevd running and answering" udevd_running
 check "udev set the root hub's node to 0664" udev_set_root_hub_mode
+check "udev set /dev/ttyS0's group to dialout" udev_set_serial_port_group
 check "$package installed" package_installed
 check "60-lumovar710.rules from the package" rule_from_package 60-lumovar710.rules
 check "61-lumovar710-serial.rules from the package" rule_from_package 61-lumovar710-serial.rules

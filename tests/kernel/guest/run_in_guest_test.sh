@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The harness's own promises: arguments it refuses before booting anything
 # (special files among them), the command's output and exit status brought
-# back, and no guest and no scratch folder left behind after a timeout, a
+# back, a package that does not install told apart from the command's
+# failure, and no guest and no scratch folder left behind after a timeout, a
 # SIGTERM or a SIGKILL of the harness.
 #
 #   run_in_guest_test.sh RUN_IN_GUEST
@@ -14,7 +15,7 @@ if [ $# -ne 1 ]; then
   echo "usage: $0 RUN_IN_GUEST" >&2
   exit 2
 fi
-run_in_guest=$1
+run_in_guest=$(realpath "$1")
 
 work=$(mktemp -d "$PWD/guest-harness.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -93,6 +94,19 @@ grep -q 'USB/IP' "$work/err" && pass "a failure shows the guest's USB kernel log
 [ -z "$(ls -A "$tmp")" ] && pass "scratch folder removed" || fail "left: $(ls -A "$tmp")"
 left_nothing "$tmp" "a finished run"
 
+# --- A package that does not install: the command never runs ------------------
+tmp=$(run_tmp)
+echo "not a package" >"$work/broken.deb"
+status=0
+TMPDIR=$tmp "$run_in_guest" --deb "$work/broken.deb" --timeout 300 -- echo command-ran \
+  >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 125 ] && pass "broken package: status 125" || fail "broken package: status $status, not 125"
+! grep -q command-ran "$work/out" && pass "broken package: the command did not run" || fail "broken package: the command ran"
+grep -q 'dpkg' "$work/err" && pass "broken package: dpkg's complaint shown" \
+  || fail "broken package: no word from dpkg: $(cat "$work/err")"
+[ -z "$(ls -A "$tmp")" ] && pass "broken package: scratch folder removed" || fail "broken package: left $(ls -A "$tmp")"
+left_nothing "$tmp" "broken package"
+
 # --- A timeout kills the guest ------------------------------------------------
 tmp=$(run_tmp)
 status=0
@@ -106,7 +120,7 @@ for signal in TERM KILL; do
   tmp=$(run_tmp)
   TMPDIR=$tmp "$run_in_guest" --timeout 300 -- sleep 1000 >/dev/null 2>&1 &
   harness=$!
-  if ! wait_for "pgrep -f -- '$tmp/lumovar-guest.*qemu-system' >/dev/null" 120; then
+  if ! wait_for "pgrep -f -- 'qemu-system.*$tmp/lumovar-guest' >/dev/null" 120; then
     fail "SIG$signal: the guest never started"
   fi
   kill -"$signal" "$harness"
