@@ -19,7 +19,9 @@
 # 600) ran out and the guest was killed; 125 when the guest never ran the
 # command. Everything temporary lives in one scratch folder under TMPDIR,
 # removed at the end (LUMOVAR_GUEST_KEEP=1 keeps it). The guest is killed
-# however this script ends.
+# however this script ends. Run as root, as CI does: QEMU reads the host's
+# files as the user it runs as, so under another user the guest's root cannot
+# read root-only files such as /etc/shadow (and useradd fails).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
