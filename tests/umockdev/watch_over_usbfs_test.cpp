@@ -20,6 +20,7 @@
 #include "demo_converter.h"
 #include "emulated_converters.h"
 #include "support/background_process.h"
+#include "support/line_output.h"
 #include "support/lumovar_expected_image.h"
 #include "support/reprogram_run.h"
 #include "support/temp_directory.h"
@@ -29,96 +30,23 @@ namespace {
 using emulated_usb::Converter;
 using emulated_usb::UsbDevice;
 using emulated_usb::UsbfsDevice;
+using line_output::ConverterLines;
+using line_output::kFactorySerial;
+using line_output::kTimeWidth;
+using line_output::kOldImageReads;
+using line_output::LastLine;
+using line_output::Lines;
+using line_output::OldImageReads;
+using line_output::OneLineRun;
+using line_output::Programmed;
+using line_output::Summary;
+using line_output::WordsWithSerial;
 using reprogram_run::Recorded;
 using reprogram_run::Request;
 using virtual_converter::ChipProfile;
 using virtual_converter::Eeprom;
 using virtual_converter::EmulatedFtChip;
 using virtual_converter::RequestKind;
-
-// "2026-12-16 16:40:12", which starts each converter's line and CSV row.
-constexpr std::size_t kTimeWidth = 19;
-
-// The line reads the old image whole, twice, for its backup before it
-// writes.
-constexpr int kOldImageReads = 2 * virtual_converter::kEepromWords;
-
-std::vector<Request> OldImageReads() {
-  std::vector<Request> reads;
-  for (int i = 0; i < kOldImageReads; ++i) {
-    reads.push_back(
-        {RequestKind::ReadWord,
-         static_cast<std::uint16_t>(i % virtual_converter::kEepromWords), 0});
-  }
-  return reads;
-}
-
-// The image a run writes, with `serial` (as long as the default) in place
-// of the default serial number.
-Eeprom WordsWithSerial(const std::string& serial) {
-  Bytes image = ExpectedImage();
-  const Bytes from = DescriptorOf("QV000001");
-  const Bytes to = DescriptorOf(serial);
-  const auto at =
-      std::search(image.begin(), image.end(), from.begin(), from.end());
-  EXPECT_EQ(from.size(), to.size());
-  std::copy(to.begin(), to.end(), at);
-  const std::uint16_t checksum = ReferenceChecksum(image.data());
-  image[126] = static_cast<std::uint8_t>(checksum & 0xFF);
-  image[127] = static_cast<std::uint8_t>(checksum >> 8);
-  Eeprom words;
-  for (int i = 0; i < virtual_converter::kEepromWords; ++i) {
-    words[i] = WordAt(image.data(), i);
-  }
-  return words;
-}
-
-// All that a chip the line programmed once with `serial` sees.
-std::vector<Request> OneLineRun(const std::string& serial) {
-  std::vector<Request> requests = OldImageReads();
-  const std::vector<Request> run =
-      reprogram_run::SeenByChip(reprogram_run::RunRequests(
-          reprogram_run::kWholeRun, WordsWithSerial(serial)));
-  requests.insert(requests.end(), run.begin(), run.end());
-  return requests;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string LastLine(const std::string& text) {
-  const std::vector<std::string> lines = Lines(text);
-  return lines.empty() ? "" : lines.back();
-}
-
-// The line's report of each converter, in order, without its time.
-std::vector<std::string> ConverterLines(const std::string& output) {
-  std::vector<std::string> lines;
-  for (const std::string& line : Lines(output)) {
-    if (line.find(" -> ") != std::string::npos) {
-      lines.push_back(line.substr(kTimeWidth));
-    }
-  }
-  return lines;
-}
-
-// The serial number that kDemoFactoryImage gives a converter.
-constexpr char kFactorySerial[] = "A9C4E2F1";
-
-// A converter from the factory programmed with `serial`.
-std::string Programmed(const std::string& place, const std::string& serial) {
-  return "  " + place + "  FT232BM  " + kFactorySerial + " -> " + serial +
-         "  " + reprogram_run::kReprogrammedText;
-}
-
-std::string Summary(int programmed, int failed) {
-  return "lumovar710: the line ends: " + std::to_string(programmed) +
-         " programmed, " + std::to_string(failed) + " failed";
-}
 
 // A line's word on a converter that the other line holds open.
 std::string HeldByTheOtherLine(const std::string& place) {

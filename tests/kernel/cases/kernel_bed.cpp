@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+#include "kernel_bed.h"
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "support/process_run.h"
+#include "support/whole_file.h"
+
+namespace kernel_bed {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDevices = "/sys/bus/usb/devices/";
+
+// Waits for `done` until kPatience runs out; true when it held.
+template <typename Done>
+bool WaitUntil(Done done) {
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// Where the client lists the imported device: its vhci port and the name
+// the kernel gave it, from `usbip port`'s
+//   Port 00: <Port in Use> at Full Speed(12Mbps)
+//          ...
+//          3-1 -> usbip://127.0.0.1:3240/1-1
+struct ClientPort {
+  std::string port;
+  std::string name;
+};
+
+ClientPort FindClientPort(const std::string& busid) {
+  const ProcessRun listing = RunCommand("usbip port");
+  const std::regex port_line(R"(^Port (\d+):)");
+  const std::regex remote_line(R"(^\s*(\S+) -> usbip://[^/]+/(\S+)\s*$)");
+  ClientPort found;
+  std::string port;
+  for (const std::string& line : listing.lines) {
+    std::smatch match;
+    if (std::regex_search(line, match, port_line)) {
+      port = match[1];
+    } else if (std::regex_match(line, match, remote_line) &&
+               match[2] == busid) {
+      found = {port, match[1]};
+    }
+  }
+  return found;
+}
+
+void Settle() { RunCommand("udevadm settle --timeout=60"); }
+
+}  // namespace
+
+KernelBed::KernelBed() : server_(usbip_converter::kUsbipPort) {}
+
+Exported KernelBed::AddChip(virtual_converter::ChipProfile profile,
+                            const virtual_converter::Eeprom& words) {
+  auto chip = std::make_shared<virtual_converter::EmulatedFtChip>(profile);
+  chip->SetContents(words);
+  const std::string busid = server_.Export(chip);
+  return {std::move(chip), busid};
+}
+
+Plugged KernelBed::Plug(const std::string& busid) {
+  const ProcessRun attach =
+      RunCommand("usbip attach -r 127.0.0.1 -b " + busid);
+  if (attach.status != 0) {
+    throw std::runtime_error("usbip attach " + busid + ": " + attach.out);
+  }
+  ClientPort client;
+  const bool enumerated = WaitUntil([&] {
+    client = FindClientPort(busid);
+    return !client.name.empty() && client.name != "0-0" &&
+           fs::exists(kDevices + client.name + "/idVendor");
+  });
+  if (!enumerated) {
+    throw std::runtime_error("the kernel did not enumerate " + busid + "\n" +
+                             KernelLog());
+  }
+  Settle();
+  return {busid, client.name};
+}
+
+void KernelBed::Unplug(const Plugged& converter) {
+  const ClientPort client = FindClientPort(converter.busid);
+  if (client.port.empty()) return;  // already gone, as the test meant
+  RunCommand("usbip detach -p " + client.port);
+  WaitUntil([&] { return !fs::exists(kDevices + converter.name); });
+  Settle();
+}
+
+KernelBed& TheBed() {
+  static KernelBed bed;
+  return bed;
+}
+
+std::string Attribute(const Plugged& converter, const std::string& name) {
+  std::string value = ReadWholeFile(kDevices + converter.name + "/" + name);
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+std::string SerialPortOf(const Plugged& converter) {
+  const fs::path interface = kDevices + converter.name + ":1.0";
+  std::string tty;
+  WaitUntil([&] {
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(interface, missing)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("ttyUSB", 0) == 0 && fs::exists("/dev/" + name)) {
+        tty = "/dev/" + name;
+      }
+    }
+    return !tty.empty();
+  });
+  return tty;
+}
+
+std::string InterfaceDriver(const Plugged& converter) {
+  std::error_code unbound;
+  const fs::path driver =
+      fs::read_symlink(kDevices + converter.name + ":1.0/driver", unbound);
+  return unbound ? "" : driver.filename().string();
+}
+
+std::string KernelLog() { return RunCommand("dmesg").out; }
+
+}  // namespace kernel_bed
