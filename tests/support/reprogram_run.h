@@ -15,6 +15,7 @@
 
 #include "emulated_ft_chip.h"
 #include "reprogramming.h"
+#include "support/factory_words.h"
 #include "support/image_bytes.h"
 #include "support/lumovar_expected_image.h"
 
@@ -43,16 +44,6 @@ inline Eeprom ExpectedWords() {
 inline Eeprom ErasedWords() {
   Eeprom words;
   words.fill(0xFFFF);
-  return words;
-}
-
-// What a converter holds before a run: unlike both the erased state and the
-// new image in every word, so that any word the run touches shows.
-inline Eeprom FactoryWords() {
-  Eeprom words;
-  for (int i = 0; i < virtual_converter::kEepromWords; ++i) {
-    words[i] = static_cast<std::uint16_t>(0xC000 + i * 0x0101);
-  }
   return words;
 }
 

@@ -10,6 +10,24 @@ using usbhost::SetupPacket;
 using usbhost::Status;
 using usbhost::TransferResult;
 
+// The identity the chip enumerates with from the factory.
+constexpr std::uint16_t kFactoryVendorId = 0x0403;
+constexpr std::uint16_t kFactoryProductId = 0x6001;
+
+constexpr TransferResult kStall = {Status::Stall, 0};
+constexpr TransferResult kDone = {Status::Ok, 0};
+
+// An FT232R's words past its 64: factory data up to 0x4F (the chip's ID at
+// 0x43 and 0x44), which writes never reach, then unused words.
+constexpr std::uint16_t kFactoryAreaStart = 0x40;
+constexpr std::uint16_t kUnusedStart = 0x50;
+constexpr std::uint16_t kFactoryArea[kUnusedStart - kFactoryAreaStart] = {
+    0x0000, 0x0000, 0x0000, 0x9A37, 0x51C2, 0x0000, 0x0000, 0x0000,
+    0x4803, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x1E0F,
+};
+
+}  // namespace
+
 RequestKind KindOf(const SetupPacket& setup) {
   if (setup.bmRequestType == usbhost::kVendorRequestIn &&
       setup.bRequest == usbhost::kFtReadEepromWord && setup.wLength == 2) {
@@ -36,24 +54,6 @@ RequestKind KindOf(const SetupPacket& setup) {
   }
   return RequestKind::Other;
 }
-
-// The identity the chip enumerates with from the factory.
-constexpr std::uint16_t kFactoryVendorId = 0x0403;
-constexpr std::uint16_t kFactoryProductId = 0x6001;
-
-constexpr TransferResult kStall = {Status::Stall, 0};
-constexpr TransferResult kDone = {Status::Ok, 0};
-
-// An FT232R's words past its 64: factory data up to 0x4F (the chip's ID at
-// 0x43 and 0x44), which writes never reach, then unused words.
-constexpr std::uint16_t kFactoryAreaStart = 0x40;
-constexpr std::uint16_t kUnusedStart = 0x50;
-constexpr std::uint16_t kFactoryArea[kUnusedStart - kFactoryAreaStart] = {
-    0x0000, 0x0000, 0x0000, 0x9A37, 0x51C2, 0x0000, 0x0000, 0x0000,
-    0x4803, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x1E0F,
-};
-
-}  // namespace
 
 EmulatedFtChip::EmulatedFtChip(ChipProfile profile)
     : profile_(profile),

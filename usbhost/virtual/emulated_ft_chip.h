@@ -35,6 +35,11 @@ enum class RequestKind {
   GetLatencyTimer,
 };
 
+// The kind the chip takes a request for, by its setup fields alone: what
+// its faults and its request log count by, so that a transport in front of
+// the chip can count the same way.
+RequestKind KindOf(const usbhost::SetupPacket& setup);
+
 // One request as it arrived: the kind it was taken for and its setup fields.
 struct RecordedRequest {
   RequestKind kind;
