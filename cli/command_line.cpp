@@ -35,12 +35,14 @@ std::string CommandsTaking(bool CommandOptions::*goes_with) {
   return names;
 }
 
-ParseResult Failed(const std::string& error) { return {false, {}, error}; }
+ParseResult Failed(const std::string& error) {
+  return {false, nullptr, {}, error};
+}
 
 // What the command itself allows of what was given.
-std::string Mismatch(const Command& command,
+std::string Mismatch(const CommandEntry& entry, const Command& command,
                      const std::set<const OptionEntry*>& given) {
-  const CommandOptions& takes = command.entry->options;
+  const CommandOptions& takes = entry.options;
   for (const OptionEntry& option : Options()) {
     if (given.count(&option) && option.goes_with &&
         !(takes.*option.goes_with)) {
@@ -49,7 +51,7 @@ std::string Mismatch(const Command& command,
     }
   }
   if (takes.file == FileArgument::Required && command.file.empty()) {
-    return std::string(command.entry->name) + " needs an image file";
+    return std::string(entry.name) + " needs an image file";
   }
   return {};
 }
@@ -57,14 +59,15 @@ std::string Mismatch(const Command& command,
 }  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
+  const CommandEntry* entry = nullptr;
   Command command;
   std::set<const OptionEntry*> given;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     if (word == kHelpCommand.name || word == "-h") {
-      return {true, Command{.entry = &kHelpCommand}, {}};
+      return {true, &kHelpCommand, {}, {}};
     } else if (word == kVersionCommand.name) {
-      return {true, Command{.entry = &kVersionCommand}, {}};
+      return {true, &kVersionCommand, {}, {}};
     } else if (const OptionEntry* option = OptionNamed(word)) {
       // A second value would silently win over the first.
       if (!given.insert(option).second) return Failed(word + " is given twice");
@@ -77,20 +80,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       }
     } else if (word.rfind("-", 0) == 0) {
       return Failed("unknown option '" + word + "'");
-    } else if (!command.entry) {
-      command.entry = CommandNamed(word);
-      if (!command.entry) return Failed("unknown command '" + word + "'");
-    } else if (command.entry->options.file != FileArgument::None &&
+    } else if (!entry) {
+      entry = CommandNamed(word);
+      if (!entry) return Failed("unknown command '" + word + "'");
+    } else if (entry->options.file != FileArgument::None &&
                command.file.empty()) {
       command.file = word;
     } else {
       return Failed("unexpected word '" + word + "'");
     }
   }
-  if (!command.entry) return Failed("no command given (try --help)");
-  const std::string mismatch = Mismatch(command, given);
+  if (!entry) return Failed("no command given (try --help)");
+  const std::string mismatch = Mismatch(*entry, command, given);
   if (!mismatch.empty()) return Failed(mismatch);
-  return {true, command, {}};
+  return {true, entry, command, {}};
 }
 
 }  // namespace cli

@@ -11,7 +11,8 @@ namespace cli {
 
 struct ParseResult {
   bool ok;
-  Command command;    // its entry is set when ok
+  const CommandEntry* entry;  // what runs, when ok
+  Command command;
   std::string error;  // one line naming the wrong word, when !ok
 };
 

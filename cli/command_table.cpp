@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "command_table.h"
 
-#include "commands.h"
 #include "converter_commands.h"
 #include "exit_status.h"
+#include "list_and_image_commands.h"
 #include "usage_text.h"
 #include "usb_session.h"
 #include "watch_command.h"

@@ -4,36 +4,11 @@
 // Parsing, --help and dispatch all read these two tables.
 #pragma once
 
-#include <ostream>
 #include <span>
-#include <string>
+
+#include "command.h"
 
 namespace cli {
-
-class UsbSession;
-struct CommandEntry;
-
-// What the companion was asked to do, read from its arguments.
-struct Command {
-  const CommandEntry* entry = nullptr;  // what runs
-  bool simulate = false;
-  bool verbose = false;    // the request log on standard error
-  std::string device{};    // the converter to use; empty: the first
-  std::string output{};    // write the raw bytes here instead of showing them
-  std::string file{};      // the image file to restore or compare with
-  bool no_backup = false;  // erase without saving the old image first
-  std::string serials{};   // the first serial number of a production line
-  std::string log{};       // the production line's CSV file
-  bool force = false;      // restore the file whatever its checksum and IDs
-};
-
-// What a command runs with.
-struct CommandRun {
-  const Command& command;
-  const UsbSession& usb;
-  std::ostream& out;
-  std::ostream& err;
-};
 
 // What else a command takes, besides the options every command takes.
 enum class FileArgument { None, Optional, Required };

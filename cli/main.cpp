@@ -10,7 +10,7 @@
 #include "companion_lines.h"
 #include "exit_status.h"
 #include "file_system.h"
-#include "usb_session.h"
+#include "open_usb_session.h"
 
 int main(int argc, char** argv) {
   const cli::ParseResult parsed =
@@ -25,6 +25,5 @@ int main(int argc, char** argv) {
   // Each line out as it is made: a pipe or a file keeps every line written
   // before whatever ends the program.
   std::cout << std::unitbuf;
-  return parsed.command.entry->handler(
-      {parsed.command, *usb, std::cout, std::cerr});
+  return parsed.entry->handler({parsed.command, *usb, std::cout, std::cerr});
 }

@@ -5,7 +5,7 @@
 // --verbose has nothing to show there.
 #include <thread>
 
-#include "usb_session.h"
+#include "open_usb_session.h"
 
 namespace cli {
 namespace {

@@ -27,7 +27,7 @@ TEST_P(ParseCommandLineTest, ReadsTheArguments) {
   const cli::ParseResult parsed = cli::ParseCommandLine(c.arguments);
   EXPECT_EQ(parsed.ok, c.command != "");
   EXPECT_EQ(parsed.error, c.error);
-  EXPECT_EQ(parsed.command.entry ? parsed.command.entry->name : "", c.command);
+  EXPECT_EQ(parsed.entry ? parsed.entry->name : "", c.command);
   EXPECT_EQ(parsed.command.simulate, c.simulate);
   EXPECT_EQ(parsed.command.output, c.output);
   EXPECT_EQ(parsed.command.verbose, c.verbose);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (problem.find('\n') != std::string::npos) std::abort();
   // Nothing is passed that the chip would find a wrong checksum in.
   if (problem.empty() &&
-      (size != cli::kReportedBytes ||
+      (size != kEepromSize ||
        ImageWordAt(data, kChecksumOffset) != ImageChecksum(data))) {
     std::abort();
   }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // Whatever the strings hold, the summary keeps its nine lines and each
   // dump its sixteen bytes a line.
   if (Lines(cli::DescribeImage(image)) != 9) std::abort();
-  if (Lines(cli::HexDump(image.data(), cli::kReportedBytes)) != 8) std::abort();
+  if (Lines(cli::HexDump(image.data(), kEepromSize)) != 8) std::abort();
   if (Lines(cli::HexDump(data, used)) != (used + 15) / 16) std::abort();
   return 0;
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
 #include "exit_status.h"
+#include "list_and_image_commands.h"
 #include "scripted_setupapi.h"
 #include "support/interface_walk.h"
 #include "support/reprogram_run.h"

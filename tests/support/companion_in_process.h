@@ -58,8 +58,7 @@ inline Ran RunInProcess(const std::vector<std::string>& arguments,
   if (!parsed.ok) return {cli::kExitUsage, "", parsed.error};
   std::ostringstream out;
   std::ostringstream err;
-  const int status =
-      parsed.command.entry->handler({parsed.command, session, out, err});
+  const int status = parsed.entry->handler({parsed.command, session, out, err});
   return {status, out.str(), err.str()};
 }
 

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+#include "production_line.h"
+
+#include <cstdio>
+
+#include "backed_up_write.h"
+#include "bus_place.h"
+#include "chip_kind.h"
+#include "companion_lines.h"
+#include "converter_choice.h"
+#include "ft_e2_data.h"
+#include "local_time.h"
+#include "lumovar_image.h"
+#include "lumovar_image_bytes.h"
+#include "run_cause.h"
+#include "string_table.h"
+
+namespace cli {
+namespace {
+
+std::string ChipIdText(const std::optional<std::uint32_t>& id) {
+  if (!id) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", *id);
+  return text;
+}
+
+// A converter that a line already programmed, not replugged since: it
+// still enumerates with the default identity, but its EEPROM holds the
+// LUMOVAR710 identity whole. Programming it again would give it a second
+// serial number.
+bool HoldsLumovarImage(const EepromImage& old) {
+  return ImageWordAt(old.data(), kVendorIdOffset) == lumovar::kVendorId &&
+         ImageWordAt(old.data(), kProductIdOffset) == lumovar::kProductId &&
+         ImageWordAt(old.data(), kChecksumOffset) == ImageChecksum(old.data());
+}
+
+std::vector<std::string> Row(const LineConverter& c) {
+  return {c.time,       c.place,      c.chip_kind, c.chip_id,
+          c.old_serial, c.new_serial, c.outcome,   c.cause};
+}
+
+}  // namespace
+
+std::unique_ptr<ProductionLine> ProductionLine::Start(const Command& command,
+                                                      std::string& problem) {
+  std::unique_ptr<ProductionLine> line(new ProductionLine);
+  if (!command.serials.empty()) {
+    SerialResult first = SerialNumber::Parse(command.serials);
+    if (!first.serial) {
+      problem = first.problem;
+      return nullptr;
+    }
+    problem = FitProblem(*first.serial);
+    if (!problem.empty()) return nullptr;
+    CounterResult counter = SerialCounter::Open(*first.serial);
+    if (!counter.counter) {
+      problem = counter.problem;
+      return nullptr;
+    }
+    line->counter_ = std::move(counter.counter);
+  }
+  if (!command.no_backup) {
+    line->backups_ = BackupStore::Open(problem);
+    if (!line->backups_) return nullptr;
+  }
+  if (!command.log.empty()) {
+    line->log_ = LineLog::Open(command.log, problem);
+    if (!line->log_) return nullptr;
+  }
+  return line;
+}
+
+std::string ProductionLine::NextSerial() const {
+  if (!counter_) return lumovar::kSerialNumber;
+  const std::optional<SerialNumber> next = counter_->Next();
+  return next ? next->Text() : std::string();
+}
+
+std::vector<LineConverter> ProductionLine::Pass(const char* permission_hint,
+                                                bool (*stop_requested)()) {
+  std::vector<LineConverter> done;
+  std::set<std::string> present;
+  for (const lumovar::PresentConverter& converter :
+       lumovar::PresentDefaultConverters()) {
+    present.insert(converter.path);
+    if (seen_.count(converter.path) || !halted_.empty() ||
+        (stop_requested && stop_requested())) {
+      continue;
+    }
+    done.push_back(ProgramOne(converter.path, ChipKindName(converter.release),
+                              KeepsChipId(converter.release), permission_hint));
+  }
+  // One that is gone is new again when it comes back.
+  seen_ = present;
+  return done;
+}
+
+LineConverter ProductionLine::ProgramOne(const std::string& path,
+                                         const std::string& chip_kind,
+                                         bool chip_id,
+                                         const char* permission_hint) {
+  LineConverter c;
+  c.time = LocalTimeNow("%Y-%m-%d %H:%M:%S");
+  c.place = BusPlace(path);
+  c.chip_kind = chip_kind;
+  WritePlan plan;
+  plan.backups = backups_ ? &*backups_ : nullptr;
+  plan.read_old = true;
+  plan.chip_id = chip_id;
+  plan.leave_alone = HoldsLumovarImage;
+  plan.make_image = [this, &c](EepromImage& image) {
+    // The number is on the disk as given before the erase: a crash from
+    // here on costs the number, never hands it out twice.
+    if (counter_) {
+      SerialResult taken = counter_->Take();
+      if (!taken.serial) return taken.problem;
+      c.new_serial = taken.serial->Text();
+    } else {
+      c.new_serial = lumovar::kSerialNumber;
+    }
+    if (!LumovarImageBytes(c.new_serial.c_str(), image)) {
+      return "serial number '" + c.new_serial + "' does not fit";
+    }
+    return std::string();
+  };
+  const BackedUpWrite write = WriteBackedUp(path, plan);
+  c.chip_id = ChipIdText(write.chip_id);
+  if (write.old_image) {
+    c.old_serial = StringInImage(write.old_image->data(), 2).value_or("");
+  }
+  c.report = write.report;
+  if (write.left_alone) {
+    c.outcome = kAlreadyProgrammed;
+    ++already_;
+  } else if (!write.problem.empty()) {
+    halted_ = write.problem;
+    c.outcome = kNothingErased;
+    c.cause = write.problem;
+  } else {
+    c.outcome = lumovar::OutcomeText(c.report.outcome);
+    if (!c.report.Succeeded()) c.cause = RunCause(c.report, permission_hint);
+  }
+  if (!write.left_alone) {
+    (c.report.Succeeded() && write.problem.empty() ? programmed_ : failed_)++;
+  }
+  if (log_) {
+    c.log_problem = log_->Append(Row(c));
+    if (!c.log_problem.empty()) {
+      c.unlogged_row = CsvRow(Row(c));
+      if (halted_.empty()) halted_ = c.log_problem;
+    }
+  }
+  return c;
+}
+
+}  // namespace cli
