@@ -12,6 +12,7 @@
 
 #include "installed_companion.h"
 #include "kernel_bed.h"
+#include "kernel_test.h"
 #include "support/reprogram_run.h"
 
 namespace kernel_bed {
@@ -90,7 +91,7 @@ std::vector<FaultCase> FaultCases() {
   };
 }
 
-class FaultThroughKernelTest : public ::testing::TestWithParam<FaultCase> {};
+class FaultThroughKernelTest : public KernelTestWithParam<FaultCase> {};
 
 TEST_P(FaultThroughKernelTest, EndsWithTheStepTheCauseAndTheOutcome) {
   const FaultCase& c = GetParam();

@@ -71,12 +71,16 @@ Exported KernelBed::AddChip(virtual_converter::ChipProfile profile,
   return {std::move(chip), busid};
 }
 
-Plugged KernelBed::Plug(const std::string& busid) {
+void KernelBed::Attach(const std::string& busid) {
   const ProcessRun attach =
       RunCommand("usbip attach -r 127.0.0.1 -b " + busid);
   if (attach.status != 0) {
     throw std::runtime_error("usbip attach " + busid + ": " + attach.out);
   }
+}
+
+Plugged KernelBed::Plug(const std::string& busid) {
+  Attach(busid);
   ClientPort client;
   const bool enumerated = WaitUntil([&] {
     client = FindClientPort(busid);
@@ -102,6 +106,20 @@ void KernelBed::Unplug(const Plugged& converter) {
 KernelBed& TheBed() {
   static KernelBed bed;
   return bed;
+}
+
+void KernelBed::UnplugAll() {
+  const ProcessRun listing = RunCommand("usbip port");
+  const std::regex port_line(R"(^Port (\d+):)");
+  for (const std::string& line : listing.lines) {
+    std::smatch match;
+    if (std::regex_search(line, match, port_line)) {
+      RunCommand("usbip detach -p " + match[1].str());
+    }
+  }
+  WaitUntil([] { return RunCommand("usbip port").out.find("Port ") ==
+                        std::string::npos; });
+  Settle();
 }
 
 std::string Attribute(const Plugged& converter, const std::string& name) {
@@ -133,6 +151,8 @@ std::string InterfaceDriver(const Plugged& converter) {
   return unbound ? "" : driver.filename().string();
 }
 
-std::string KernelLog() { return RunCommand("dmesg").out; }
+std::string KernelLog() {
+  return RunCommand("dmesg | grep -E 'usb|ftdi|vhci|tty' | tail -n 40").out;
+}
 
 }  // namespace kernel_bed

@@ -39,13 +39,19 @@ class KernelBed {
   Exported AddChip(virtual_converter::ChipProfile profile,
                    const virtual_converter::Eeprom& words);
 
-  // Plugs the exported converter in and waits until usbcore has enumerated
-  // it and udev has handled its events.
+  // Plugs the exported converter in: the client's attach alone, for a
+  // converter that may be gone again before anyone looks.
+  void Attach(const std::string& busid);
+  // Plugs it in and waits until usbcore has enumerated it and udev has
+  // handled its events.
   Plugged Plug(const std::string& busid);
   // Unplugs it as its user does: the client detaches the port, and the
   // device is gone from sysfs when this returns. The server keeps it, so
   // it can be plugged in again (a replug).
   void Unplug(const Plugged& converter);
+  // Unplugs whatever the client still has attached, so that a test that
+  // failed half way leaves the next one a bus without converters.
+  void UnplugAll();
 
   usbip_converter::Server& Server() { return server_; }
 
@@ -67,8 +73,8 @@ std::string SerialPortOf(const Plugged& converter);
 // The driver bound to the converter's interface ("ftdi_sio"), or empty.
 std::string InterfaceDriver(const Plugged& converter);
 
-// What the kernel logged since the bed started (the guest's dmesg),
-// for a failure's message.
+// The kernel's latest lines about USB devices and their drivers, for a
+// failure's message.
 std::string KernelLog();
 
 }  // namespace kernel_bed

@@ -12,6 +12,7 @@
 
 #include "installed_companion.h"
 #include "kernel_bed.h"
+#include "kernel_test.h"
 #include "support/reprogram_run.h"
 
 namespace kernel_bed {
@@ -35,7 +36,9 @@ class WithoutAccessRule {
   WithoutAccessRule& operator=(const WithoutAccessRule&) = delete;
 
  private:
-  const std::string aside_ = "/run/60-lumovar710.rules.aside";
+  // Beside it, where udev reads no rules: a rename across file systems
+  // would not do.
+  const std::string aside_ = kAccessRule + ".aside";
 };
 
 std::string NodeOf(const Plugged& converter) {
@@ -83,11 +86,13 @@ ProcessRun CompanionAsNobody(const std::string& arguments) {
       arguments);
 }
 
+class PermissionsOnKernelTest : public KernelTest {};
+
 // What Debian's own rules give every USB device node, and what the
 // package's rule must leave as it is.
 const NodeAccess kDefaultAccess = {0664, 0, 0};
 
-TEST(PermissionsOnKernelTest, WithoutTheRuleAnotherUserIsRefusedAndToldWhy) {
+TEST_F(PermissionsOnKernelTest, WithoutTheRuleAnotherUserIsRefusedAndToldWhy) {
   const Exported exported = TheBed().AddChip(
       virtual_converter::ChipProfile::FT232BM, reprogram_run::FactoryWords());
   Plugged converter;
@@ -116,7 +121,7 @@ TEST(PermissionsOnKernelTest, WithoutTheRuleAnotherUserIsRefusedAndToldWhy) {
 // logind turns the tag into an ACL for the user of the active seat; the
 // guest has no login seat, so what is checked is what logind reads: the
 // tag in udev's database, and that nothing else was opened up.
-TEST(PermissionsOnKernelTest, WithTheRuleTheNodeIsTaggedForTheSeatUserOnly) {
+TEST_F(PermissionsOnKernelTest, WithTheRuleTheNodeIsTaggedForTheSeatUserOnly) {
   const Exported exported = TheBed().AddChip(
       virtual_converter::ChipProfile::FT232BM, reprogram_run::FactoryWords());
   const Plugged converter = TheBed().Plug(exported.busid);

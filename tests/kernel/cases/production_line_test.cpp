@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "demo_converter.h"
 #include "kernel_bed.h"
+#include "kernel_test.h"
 #include "support/background_process.h"
 #include "support/line_output.h"
 #include "support/reprogram_run.h"
@@ -26,17 +28,41 @@ using line_output::WordsWithSerial;
 using virtual_converter::ChipProfile;
 using virtual_converter::RequestKind;
 
-// Plugs the converter in and waits for the line's word on it; every
-// converter line so far.
+// Plugs the converter in (`plug` does, however it waits) and waits for the
+// line's word on it; every converter line so far.
+template <typename Plug>
 std::vector<std::string> PlugAndAwaitItsLine(BackgroundProcess& watch,
-                                             const Exported& exported,
-                                             Plugged& plugged) {
+                                             const Plug& plug) {
   const std::size_t count = ConverterLines(watch.Output()).size() + 1;
-  plugged = TheBed().Plug(exported.busid);
+  plug();
   watch.WaitFor([count](const std::string& output) {
     return ConverterLines(output).size() >= count;
   });
   return ConverterLines(watch.Output());
+}
+
+// The requests on the EEPROM alone, in order: ftdi_sio's probe reads and
+// sets the latency timer while the line may already be reading, so the
+// driver's requests and the line's interleave as they happen to.
+std::vector<reprogram_run::Request> EepromRequests(
+    const std::vector<reprogram_run::Request>& requests) {
+  std::vector<reprogram_run::Request> eeprom;
+  for (const reprogram_run::Request& request : requests) {
+    if (request.kind == RequestKind::ReadWord ||
+        request.kind == RequestKind::WriteWord ||
+        request.kind == RequestKind::Erase) {
+      eeprom.push_back(request);
+    }
+  }
+  return eeprom;
+}
+
+// The place a converter line names (its first field).
+std::string PlaceIn(const std::string& line) {
+  std::istringstream fields(line);
+  std::string place;
+  fields >> place;
+  return place;
 }
 
 std::size_t FilesIn(const std::string& folder) {
@@ -49,7 +75,9 @@ std::size_t FilesIn(const std::string& folder) {
   return count;
 }
 
-TEST(ProductionLineOnKernelTest, NumbersEachConverterOnceAndSpendsAPulledOnes) {
+class ProductionLineOnKernelTest : public KernelTest {};
+
+TEST_F(ProductionLineOnKernelTest, NumbersEachConverterOnceAndSpendsAPulledOnes) {
   TempDirectory data;
   const std::string log = data / "line.csv";
   BackgroundProcess watch({"/usr/bin/lumovar710", "watch", "--serials",
@@ -64,30 +92,39 @@ TEST(ProductionLineOnKernelTest, NumbersEachConverterOnceAndSpendsAPulledOnes) {
   // The second is pulled out at its twentieth write.
   TheBed().Server().UnplugAt(converters[1].busid, RequestKind::WriteWord, 20);
 
-  std::vector<Plugged> plugged(3);
+  // The pulled one may be gone before the bed could see it enumerated, so
+  // only the line's word on it is waited for.
   std::vector<std::string> lines;
-  for (int i = 0; i < 3; ++i) {
-    lines = PlugAndAwaitItsLine(watch, converters[i], plugged[i]);
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(i + 1))
-        << watch.Output() << KernelLog();
-  }
+  Plugged first, third;
+  lines = PlugAndAwaitItsLine(
+      watch, [&] { first = TheBed().Plug(converters[0].busid); });
+  ASSERT_EQ(lines.size(), 1u) << watch.Output() << KernelLog();
+  lines = PlugAndAwaitItsLine(
+      watch, [&] { TheBed().Attach(converters[1].busid); });
+  ASSERT_EQ(lines.size(), 2u) << watch.Output() << KernelLog();
+  lines = PlugAndAwaitItsLine(
+      watch, [&] { third = TheBed().Plug(converters[2].busid); });
+  ASSERT_EQ(lines.size(), 3u) << watch.Output() << KernelLog();
   const int status = watch.Stop(SIGINT);
 
-  EXPECT_EQ(lines[0], Programmed(plugged[0].name, "QV000001"));
+  EXPECT_EQ(lines[0], Programmed(first.name, "QV000001"));
+  const std::string pulled_place = PlaceIn(lines[1]);
+  EXPECT_NE(pulled_place, first.name);
   EXPECT_EQ(lines[1],
-            "  " + plugged[1].name + "  FT232BM  " +
+            "  " + pulled_place + "  FT232BM  " +
                 line_output::kFactorySerial +
                 " -> QV000002  FAILED TO WRITE DEVICE: the converter was "
                 "unplugged during the run, at the write of word 19");
-  EXPECT_EQ(lines[2], Programmed(plugged[2].name, "QV000003"));
+  EXPECT_EQ(lines[2], Programmed(third.name, "QV000003"));
   ASSERT_TRUE(WIFEXITED(status)) << watch.Output();
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(line_output::LastLine(watch.Output()), line_output::Summary(2, 1));
   for (int i : {0, 2}) {
     const std::string serial = i == 0 ? "QV000001" : "QV000003";
     EXPECT_EQ(converters[i].chip->Contents(), WordsWithSerial(serial));
-    EXPECT_EQ(reprogram_run::Recorded(*converters[i].chip),
-              line_output::OneLineRun(serial));
+    EXPECT_EQ(EepromRequests(reprogram_run::Recorded(*converters[i].chip)),
+              EepromRequests(line_output::OneLineRun(serial)));
+    EXPECT_EQ(converters[i].chip->LatencyTimer(), 16);
   }
   // The pulled converter's number is spent, never handed out again.
   EXPECT_EQ(ReadWholeFile(data / "lumovar710/serials/QV.next"), "QV000004\n");
@@ -102,8 +139,6 @@ TEST(ProductionLineOnKernelTest, NumbersEachConverterOnceAndSpendsAPulledOnes) {
       << rows[2];
   // Each converter's old image was kept before its erase.
   EXPECT_EQ(FilesIn(data / "lumovar710/backups"), 3u);
-
-  for (const Plugged& converter : plugged) TheBed().Unplug(converter);
 }
 
 }  // namespace

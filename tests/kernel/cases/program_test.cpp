@@ -10,6 +10,7 @@
 
 #include "installed_companion.h"
 #include "kernel_bed.h"
+#include "kernel_test.h"
 #include "serial_port.h"
 #include "support/profile_runs.h"
 #include "support/reprogram_run.h"
@@ -44,7 +45,7 @@ std::vector<ProgramCase> ProgramCases() {
   return cases;
 }
 
-class ProgramOnKernelTest : public ::testing::TestWithParam<ProgramCase> {};
+class ProgramOnKernelTest : public KernelTestWithParam<ProgramCase> {};
 
 TEST_P(ProgramOnKernelTest, EndsAsTheChipImpliesAndTheTtyStillWorks) {
   const ProfileRun& c = GetParam().run;

@@ -9,6 +9,7 @@
 
 #include "installed_companion.h"
 #include "kernel_bed.h"
+#include "kernel_test.h"
 #include "serial_port.h"
 #include "support/reprogram_run.h"
 #include "support/whole_file.h"
@@ -18,7 +19,7 @@ namespace {
 
 using virtual_converter::ChipProfile;
 
-class ReplugTest : public ::testing::TestWithParam<ChipProfile> {};
+class ReplugTest : public KernelTestWithParam<ChipProfile> {};
 
 TEST_P(ReplugTest, ComesBackAsTheNewIdentityAndStaysASerialPort) {
   const Exported exported =

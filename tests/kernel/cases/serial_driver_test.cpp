@@ -9,6 +9,7 @@
 
 #include "installed_companion.h"
 #include "kernel_bed.h"
+#include "kernel_test.h"
 #include "serial_port.h"
 #include "support/reprogram_run.h"
 #include "support/usb_device_path.h"
@@ -27,7 +28,7 @@ struct ChipKind {
 
 void PrintTo(const ChipKind& kind, std::ostream* os) { *os << kind.name; }
 
-class SerialDriverTest : public ::testing::TestWithParam<ChipKind> {};
+class SerialDriverTest : public KernelTestWithParam<ChipKind> {};
 
 TEST_P(SerialDriverTest, BindsAndCarriesBytesAndTheCompanionListsIt) {
   const ChipKind& kind = GetParam();
