@@ -97,7 +97,8 @@ inline std::vector<reprogram_run::Request> OldImageReads() {
 }
 
 // All that a chip the line programmed once with `serial` sees.
-inline std::vector<reprogram_run::Request> OneLineRun(const std::string& serial) {
+inline std::vector<reprogram_run::Request> OneLineRun(
+    const std::string& serial) {
   std::vector<reprogram_run::Request> requests = OldImageReads();
   const std::vector<reprogram_run::Request> run =
       reprogram_run::SeenByChip(reprogram_run::RunRequests(

@@ -79,8 +79,7 @@ std::vector<FaultCase> FaultCases() {
                                       Nth(*e.chip, RequestKind::WriteWord, 20));
        },
        prefix + "stopped answering at the write of word 19 (timed out)",
-       "FAILED TO WRITE DEVICE",
-       SeenByChip(RunRequests(1 + 19), cut_off)},
+       "FAILED TO WRITE DEVICE", SeenByChip(RunRequests(1 + 19), cut_off)},
       {"UnpluggedAtAWrite",
        [](const Exported& e) {
          TheBed().Server().UnplugAt(e.busid, RequestKind::WriteWord,

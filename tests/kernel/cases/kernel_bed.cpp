@@ -72,8 +72,7 @@ Exported KernelBed::AddChip(virtual_converter::ChipProfile profile,
 }
 
 void KernelBed::Attach(const std::string& busid) {
-  const ProcessRun attach =
-      RunCommand("usbip attach -r 127.0.0.1 -b " + busid);
+  const ProcessRun attach = RunCommand("usbip attach -r 127.0.0.1 -b " + busid);
   if (attach.status != 0) {
     throw std::runtime_error("usbip attach " + busid + ": " + attach.out);
   }
@@ -117,8 +116,9 @@ void KernelBed::UnplugAll() {
       RunCommand("usbip detach -p " + match[1].str());
     }
   }
-  WaitUntil([] { return RunCommand("usbip port").out.find("Port ") ==
-                        std::string::npos; });
+  WaitUntil([] {
+    return RunCommand("usbip port").out.find("Port ") == std::string::npos;
+  });
   Settle();
 }
 

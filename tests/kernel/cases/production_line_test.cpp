@@ -77,17 +77,18 @@ std::size_t FilesIn(const std::string& folder) {
 
 class ProductionLineOnKernelTest : public KernelTest {};
 
-TEST_F(ProductionLineOnKernelTest, NumbersEachConverterOnceAndSpendsAPulledOnes) {
+TEST_F(ProductionLineOnKernelTest,
+       NumbersEachConverterOnceAndSpendsAPulledOnes) {
   TempDirectory data;
   const std::string log = data / "line.csv";
-  BackgroundProcess watch({"/usr/bin/lumovar710", "watch", "--serials",
-                           "QV000001", "--log", log},
-                          data / "watch.out", {"XDG_DATA_HOME=" + data.Path()});
+  BackgroundProcess watch(
+      {"/usr/bin/lumovar710", "watch", "--serials", "QV000001", "--log", log},
+      data / "watch.out", {"XDG_DATA_HOME=" + data.Path()});
   ASSERT_TRUE(watch.Started());
   std::vector<Exported> converters;
   for (int i = 0; i < 3; ++i) {
-    converters.push_back(TheBed().AddChip(ChipProfile::FT232BM,
-                                          virtual_converter::kDemoFactoryImage));
+    converters.push_back(TheBed().AddChip(
+        ChipProfile::FT232BM, virtual_converter::kDemoFactoryImage));
   }
   // The second is pulled out at its twentieth write.
   TheBed().Server().UnplugAt(converters[1].busid, RequestKind::WriteWord, 20);
@@ -99,8 +100,8 @@ TEST_F(ProductionLineOnKernelTest, NumbersEachConverterOnceAndSpendsAPulledOnes)
   lines = PlugAndAwaitItsLine(
       watch, [&] { first = TheBed().Plug(converters[0].busid); });
   ASSERT_EQ(lines.size(), 1u) << watch.Output() << KernelLog();
-  lines = PlugAndAwaitItsLine(
-      watch, [&] { TheBed().Attach(converters[1].busid); });
+  lines =
+      PlugAndAwaitItsLine(watch, [&] { TheBed().Attach(converters[1].busid); });
   ASSERT_EQ(lines.size(), 2u) << watch.Output() << KernelLog();
   lines = PlugAndAwaitItsLine(
       watch, [&] { third = TheBed().Plug(converters[2].busid); });
@@ -111,8 +112,7 @@ TEST_F(ProductionLineOnKernelTest, NumbersEachConverterOnceAndSpendsAPulledOnes)
   const std::string pulled_place = PlaceIn(lines[1]);
   EXPECT_NE(pulled_place, first.name);
   EXPECT_EQ(lines[1],
-            "  " + pulled_place + "  FT232BM  " +
-                line_output::kFactorySerial +
+            "  " + pulled_place + "  FT232BM  " + line_output::kFactorySerial +
                 " -> QV000002  FAILED TO WRITE DEVICE: the converter was "
                 "unplugged during the run, at the write of word 19");
   EXPECT_EQ(lines[2], Programmed(third.name, "QV000003"));
@@ -128,8 +128,7 @@ TEST_F(ProductionLineOnKernelTest, NumbersEachConverterOnceAndSpendsAPulledOnes)
   }
   // The pulled converter's number is spent, never handed out again.
   EXPECT_EQ(ReadWholeFile(data / "lumovar710/serials/QV.next"), "QV000004\n");
-  const std::vector<std::string> rows =
-      line_output::Lines(ReadWholeFile(log));
+  const std::vector<std::string> rows = line_output::Lines(ReadWholeFile(log));
   ASSERT_EQ(rows.size(), 4u) << ReadWholeFile(log);
   EXPECT_EQ(rows[0],
             "time,place,chip kind,chip ID,old serial,new serial,outcome,"

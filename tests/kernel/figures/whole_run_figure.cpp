@@ -36,8 +36,8 @@ bool BareRun(libusb_device_handle* handle) {
   unsigned char data[2];
   const auto out = [&](std::uint8_t request, std::uint16_t value,
                        std::uint16_t index) {
-    return libusb_control_transfer(handle, 0x40, request, value, index,
-                                   nullptr, 0, 1000) == 0;
+    return libusb_control_transfer(handle, 0x40, request, value, index, nullptr,
+                                   0, 1000) == 0;
   };
   const auto in = [&](std::uint8_t request, std::uint16_t index,
                       std::uint16_t length) {
@@ -45,8 +45,8 @@ bool BareRun(libusb_device_handle* handle) {
                                    length, 1000) == length;
   };
   const virtual_converter::Eeprom words = reprogram_run::ExpectedWords();
-  bool ok = out(0x92, 0, 0) && in(0x0A, 0, 1) && out(0x09, 0x77, 0) &&
-            in(0x0A, 0, 1);
+  bool ok =
+      out(0x92, 0, 0) && in(0x0A, 0, 1) && out(0x09, 0x77, 0) && in(0x0A, 0, 1);
   for (std::uint16_t i = 0; ok && i < 64; ++i) ok = out(0x91, words[i], i);
   for (std::uint16_t i = 0; ok && i < 64; ++i) ok = in(0x90, i, 2);
   return ok && out(0x09, 16, 0);
@@ -79,9 +79,18 @@ int main() {
       virtual_converter::ChipProfile::FT232BM, reprogram_run::FactoryWords());
   const Plugged converter = TheBed().Plug(exported.busid);
 
-  const double companion = MedianOf(*exported.chip, [] {
-    return RunCommand("/usr/bin/lumovar710 program --no-backup").status == 0;
-  });
+  const auto companion_run = [](const char* arguments) {
+    return [arguments] {
+      return RunCommand(std::string("/usr/bin/lumovar710 ") + arguments)
+                 .status == 0;
+    };
+  };
+  // Where the companion's time goes: its start alone, then with the search
+  // of the bus, then the whole run.
+  const double start = MedianOf(*exported.chip, companion_run("--help"));
+  const double listing = MedianOf(*exported.chip, companion_run("list"));
+  const double companion =
+      MedianOf(*exported.chip, companion_run("program --no-backup"));
 
   libusb_context* context = nullptr;
   if (libusb_init(&context) != 0) return 1;
@@ -94,13 +103,15 @@ int main() {
   libusb_exit(context);
   TheBed().Unplug(converter);
 
-  if (companion < 0 || bare < 0) {
+  if (start < 0 || listing < 0 || companion < 0 || bare < 0) {
     std::fprintf(stderr, "a round failed (companion %.1f, bare %.1f)\n",
                  companion, bare);
     return 1;
   }
   std::printf("whole run on a real kernel, median of %d rounds:\n", kRounds);
   std::printf("  lumovar710 program --no-backup   %8.1f ms\n", companion);
+  std::printf("    its start alone: --help        %8.1f ms\n", start);
+  std::printf("    start and search: list         %8.1f ms\n", listing);
   std::printf("  bare libusb loop, same requests  %8.1f ms\n", bare);
   std::printf("  ratio                            %8.2f\n", companion / bare);
   return 0;
