@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds an optimised tree and prints the benchmark figures that the README
-# quotes.
+# Builds an optimised tree and prints the benchmark figures that
+# docs/performance.md quotes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

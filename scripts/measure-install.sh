@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Measures what the two commands cost on a fresh machine: the packages apt
-# installs, its download size, and the minutes. The figures in the README come
-# from here.
+# installs, its download size, and the minutes. The figures in docs/performance.md
+# come from here.
 #   scripts/measure-install.sh [--full] [WORKDIR]
 #
 # Needs root, Debian's mirror and a few GB of disk; installs debootstrap if it
