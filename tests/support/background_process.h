@@ -84,6 +84,7 @@ class BackgroundProcess {
   BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   std::string Output() {
     if (pipe_ < 0) return ReadWholeFile(output_);
     char chunk[4096];

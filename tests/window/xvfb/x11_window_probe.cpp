@@ -11,6 +11,7 @@
 //   x11_window_probe screenshot ID FILE.png [SETTLE_TIMEOUT_MS]
 //   x11_window_probe pixel ID X Y
 //   x11_window_probe wait-change ID BEFORE.png X Y WIDTH HEIGHT TIMEOUT_MS
+//   x11_window_probe wait-same ID PICTURE.png X Y WIDTH HEIGHT TIMEOUT_MS
 //   x11_window_probe close ID
 //
 // The display is taken from DISPLAY. Exit status 0 on success, 1 on a failed
@@ -365,9 +366,14 @@ int Pixel(int argc, char** argv) {
   return 0;
 }
 
-// Waits until a part of the window looks other than in an earlier picture
-// of it (BEFORE.png, from screenshot): what a user's action changed.
-int WaitChange(int argc, char** argv) {
+// Whether a part of the window should come to look other than in a picture,
+// or as in it.
+enum class Wanted { Other, Same };
+
+// Waits until a part of the window looks other than, or as, in a picture
+// (PICTURE.png, from screenshot): what a user's action changed, or a text
+// drawn as another window of the same toolkit drew it.
+int WaitForPart(int argc, char** argv, Wanted wanted) {
   if (argc != 7) return 2;
   const std::optional<Window> window = WindowArgument(argv[0]);
   const std::optional<int> x = Coordinate(argv[2]), y = Coordinate(argv[3]),
@@ -376,10 +382,10 @@ int WaitChange(int argc, char** argv) {
   const std::optional<long> timeout_ms = ParseNumber(argv[6]);
   if (!window || !x || !y || !width || !height || !timeout_ms) return 2;
   const QRect part(*x, *y, *width, *height);
-  const QImage before = QImage(QString::fromLocal8Bit(argv[1]))
-                            .convertToFormat(QImage::Format_RGB32)
-                            .copy(part);
-  if (before.isNull()) {
+  const QImage picture = QImage(QString::fromLocal8Bit(argv[1]))
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(part);
+  if (picture.isNull()) {
     std::fprintf(stderr, "x11_window_probe: cannot read %s\n", argv[1]);
     return 1;
   }
@@ -388,15 +394,25 @@ int WaitChange(int argc, char** argv) {
   for (;;) {
     const std::optional<QImage> now = Capture(display.get(), *window);
     if (!now) return 1;
-    if (now->copy(part) != before) return 0;
+    if ((now->copy(part) == picture) == (wanted == Wanted::Same)) return 0;
     if (Clock::now() >= deadline) {
-      std::fprintf(stderr,
-                   "x11_window_probe: %dx%d+%d+%d unchanged after %ld ms\n",
-                   *width, *height, *x, *y, *timeout_ms);
+      std::fprintf(
+          stderr, "x11_window_probe: %dx%d+%d+%d %s %s after %ld ms\n", *width,
+          *height, *x, *y,
+          wanted == Wanted::Same ? "still other than in" : "still as in",
+          argv[1], *timeout_ms);
       return 1;
     }
     std::this_thread::sleep_for(kPollInterval);
   }
+}
+
+int WaitChange(int argc, char** argv) {
+  return WaitForPart(argc, argv, Wanted::Other);
+}
+
+int WaitSame(int argc, char** argv) {
+  return WaitForPart(argc, argv, Wanted::Same);
 }
 
 // The graceful close a window manager sends for the title bar's close
@@ -446,6 +462,8 @@ int Usage() {
       "       x11_window_probe pixel ID X Y\n"
       "       x11_window_probe wait-change ID BEFORE.png X Y WIDTH HEIGHT "
       "TIMEOUT_MS\n"
+      "       x11_window_probe wait-same ID PICTURE.png X Y WIDTH HEIGHT "
+      "TIMEOUT_MS\n"
       "       x11_window_probe close ID\n");
   return 2;
 }
@@ -470,6 +488,8 @@ int main(int argc, char** argv) {
     run = Pixel;
   else if (command == "wait-change")
     run = WaitChange;
+  else if (command == "wait-same")
+    run = WaitSame;
   else if (command == "close")
     run = Close;
   if (!run) return Usage();
