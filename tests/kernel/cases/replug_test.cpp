@@ -5,6 +5,7 @@
 // companion's verify finds the image it wrote.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "installed_companion.h"
@@ -19,11 +20,20 @@ namespace {
 
 using virtual_converter::ChipProfile;
 
-class ReplugTest : public KernelTestWithParam<ChipProfile> {};
+// A chip kind by its profile's name, so that each row's name says which.
+struct ReplugChip {
+  ChipProfile profile;
+};
+
+void PrintTo(const ReplugChip& chip, std::ostream* os) {
+  *os << virtual_converter::TraitsOf(chip.profile).name;
+}
+
+class ReplugTest : public KernelTestWithParam<ReplugChip> {};
 
 TEST_P(ReplugTest, ComesBackAsTheNewIdentityAndStaysASerialPort) {
   const Exported exported =
-      TheBed().AddChip(GetParam(), reprogram_run::FactoryWords());
+      TheBed().AddChip(GetParam().profile, reprogram_run::FactoryWords());
   const Plugged before = TheBed().Plug(exported.busid);
   const ProcessRun program = Companion("program --no-backup");
   ASSERT_EQ(program.status, 0) << program.out;
@@ -51,13 +61,13 @@ TEST_P(ReplugTest, ComesBackAsTheNewIdentityAndStaysASerialPort) {
   TheBed().Unplug(after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chips, ReplugTest,
-                         ::testing::Values(ChipProfile::FT232BM,
-                                           ChipProfile::FT232R),
-                         [](const auto& info) {
-                           return std::string(
-                               virtual_converter::TraitsOf(info.param).name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Chips, ReplugTest,
+    ::testing::Values(ReplugChip{ChipProfile::FT232BM},
+                      ReplugChip{ChipProfile::FT232R}),
+    [](const auto& info) {
+      return std::string(virtual_converter::TraitsOf(info.param.profile).name);
+    });
 
 }  // namespace
 }  // namespace kernel_bed
