@@ -39,6 +39,9 @@ struct FaultCase {
   // What reached the chip: the run's requests up to the fault, with the
   // driver's around them.
   std::vector<Request> requests;
+  // The converter never answered the fault's request, so nothing may be
+  // sent after it.
+  bool cut_off = false;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -49,7 +52,7 @@ std::vector<FaultCase> FaultCases() {
   const std::string prefix = "lumovar710: the converter ";
   // A converter that went silent or away gets its latency timer back no
   // more: the connection ended before the close.
-  const reprogram_run::DriverAround cut_off = {.set_back = false};
+  const reprogram_run::DriverAround no_set_back = {.set_back = false};
   return {
       {"StallAtTheErase",
        [](const Exported& e) {
@@ -79,14 +82,16 @@ std::vector<FaultCase> FaultCases() {
                                       Nth(*e.chip, RequestKind::WriteWord, 20));
        },
        prefix + "stopped answering at the write of word 19 (timed out)",
-       "FAILED TO WRITE DEVICE", SeenByChip(RunRequests(1 + 19), cut_off)},
+       "FAILED TO WRITE DEVICE", SeenByChip(RunRequests(1 + 19), no_set_back),
+       true},
       {"UnpluggedAtAWrite",
        [](const Exported& e) {
          TheBed().Server().UnplugAt(e.busid, RequestKind::WriteWord,
                                     Nth(*e.chip, RequestKind::WriteWord, 20));
        },
        prefix + "was unplugged during the run, at the write of word 19",
-       "FAILED TO WRITE DEVICE", SeenByChip(RunRequests(1 + 19), cut_off)},
+       "FAILED TO WRITE DEVICE", SeenByChip(RunRequests(1 + 19), no_set_back),
+       true},
   };
 }
 
@@ -107,6 +112,18 @@ TEST_P(FaultThroughKernelTest, EndsWithTheStepTheCauseAndTheOutcome) {
   EXPECT_EQ(run.lines[run.lines.size() - 2], c.cause) << run.out;
   EXPECT_EQ(run.LastLine(), c.outcome) << run.out;
   EXPECT_EQ(reprogram_run::Recorded(*exported.chip), c.requests);
+  if (c.cut_off) {
+    // The one request left unanswered is the last the converter met.
+    const auto log = TheBed().Server().ControlLog(exported.busid);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().outcome, usbip_converter::ControlOutcome::Answered);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const usbip_converter::ControlRecord& r) {
+                              return r.outcome !=
+                                     usbip_converter::ControlOutcome::Answered;
+                            }),
+              1);
+  }
 
   TheBed().Unplug(converter);
 }
