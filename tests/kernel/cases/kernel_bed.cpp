@@ -2,11 +2,11 @@
 #include "kernel_bed.h"
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "support/process_run.h"
 #include "support/whole_file.h"
@@ -29,32 +29,41 @@ bool WaitUntil(Done done) {
   return true;
 }
 
-// Where the client lists the imported device: its vhci port and the name
-// the kernel gave it, from `usbip port`'s
+// Where the client lists each imported device: its vhci port, the name
+// the kernel gave it and the server's bus id, from `usbip port`'s
 //   Port 00: <Port in Use> at Full Speed(12Mbps)
 //          ...
 //          3-1 -> usbip://127.0.0.1:3240/1-1
 struct ClientPort {
   std::string port;
   std::string name;
+  std::string busid;
 };
 
-ClientPort FindClientPort(const std::string& busid) {
-  const ProcessRun listing = RunCommand("usbip port");
-  const std::regex port_line(R"(^Port (\d+):)");
-  const std::regex remote_line(R"(^\s*(\S+) -> usbip://[^/]+/(\S+)\s*$)");
-  ClientPort found;
-  std::string port;
-  for (const std::string& line : listing.lines) {
-    std::smatch match;
-    if (std::regex_search(line, match, port_line)) {
-      port = match[1];
-    } else if (std::regex_match(line, match, remote_line) &&
-               match[2] == busid) {
-      found = {port, match[1]};
+std::vector<ClientPort> ClientPorts() {
+  const std::string port_lead = "Port ";
+  const std::string remote_mark = " -> usbip://";
+  std::vector<ClientPort> ports;
+  for (const std::string& line : RunCommand("usbip port").lines) {
+    if (line.rfind(port_lead, 0) == 0) {
+      const std::size_t colon = line.find(':');
+      ports.push_back(
+          {line.substr(port_lead.size(), colon - port_lead.size()), {}, {}});
+    } else if (line.find(remote_mark) != std::string::npos && !ports.empty()) {
+      std::istringstream fields(line);
+      std::string remote;
+      fields >> ports.back().name >> remote >> remote;
+      ports.back().busid = remote.substr(remote.rfind('/') + 1);
     }
   }
-  return found;
+  return ports;
+}
+
+ClientPort FindClientPort(const std::string& busid) {
+  for (const ClientPort& port : ClientPorts()) {
+    if (port.busid == busid) return port;
+  }
+  return {};
 }
 
 void Settle() { RunCommand("udevadm settle --timeout=60"); }
@@ -108,17 +117,10 @@ KernelBed& TheBed() {
 }
 
 void KernelBed::UnplugAll() {
-  const ProcessRun listing = RunCommand("usbip port");
-  const std::regex port_line(R"(^Port (\d+):)");
-  for (const std::string& line : listing.lines) {
-    std::smatch match;
-    if (std::regex_search(line, match, port_line)) {
-      RunCommand("usbip detach -p " + match[1].str());
-    }
+  for (const ClientPort& port : ClientPorts()) {
+    RunCommand("usbip detach -p " + port.port);
   }
-  WaitUntil([] {
-    return RunCommand("usbip port").out.find("Port ") == std::string::npos;
-  });
+  WaitUntil([] { return ClientPorts().empty(); });
   Settle();
 }
 
