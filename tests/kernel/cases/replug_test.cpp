@@ -11,9 +11,9 @@
 #include "installed_companion.h"
 #include "kernel_bed.h"
 #include "kernel_test.h"
-#include "serial_port.h"
 #include "support/reprogram_run.h"
 #include "support/whole_file.h"
+#include "tty_port.h"
 
 namespace kernel_bed {
 namespace {

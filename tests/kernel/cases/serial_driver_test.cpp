@@ -10,9 +10,9 @@
 #include "installed_companion.h"
 #include "kernel_bed.h"
 #include "kernel_test.h"
-#include "serial_port.h"
 #include "support/reprogram_run.h"
 #include "support/usb_device_path.h"
+#include "tty_port.h"
 
 namespace kernel_bed {
 namespace {

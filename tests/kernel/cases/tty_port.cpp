@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "serial_port.h"
+#include "tty_port.h"
 
 #include <fcntl.h>
 #include <poll.h>
