@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "support/image_bytes.h"
 #include "support/process_run.h"
 #include "support/temp_directory.h"
+#include "support/usb_device_path.h"
 #include "system_host.h"
 
 namespace {
@@ -41,6 +43,8 @@ struct CompanionCase {
   std::string last_line;  // empty: not checked
   std::string contains;   // empty: not checked
 };
+
+void PrintTo(const CompanionCase& c, std::ostream* os) { *os << c.name; }
 
 class CompanionTest : public ::testing::TestWithParam<CompanionCase> {};
 
@@ -112,9 +116,7 @@ const std::string kUsageText =
     "Exit status, and where backups and serial counters are kept:\n"
     "see the manual page lumovar710(1) or the README.\n";
 
-const std::string kSimulated =
-    "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-"
-    "00c04fb951ed}";
+const std::string kSimulated = ConverterPath("a9c4e2f1");
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CompanionTest,
@@ -458,6 +460,8 @@ struct OutputCase {
   Special kind;
   std::string reason;
 };
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
 
 class CompanionOutputTest : public CompanionFileTest,
                             public ::testing::WithParamInterface<OutputCase> {};

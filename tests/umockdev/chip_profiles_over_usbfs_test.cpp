@@ -16,7 +16,7 @@ namespace {
 using reprogram_run::ProfileRun;
 
 const emulated_usb::UsbDevice kConverter = emulated_usb::Converter(1, {2}, 5);
-const std::string kConverterPath = UsbPath("vid_0403&pid_6001", "1-2");
+const std::string kConverterPath = ConverterPath("1-2");
 
 class ChipProfileOverUsbfsTest
     : public RealUsbPathTest,

@@ -43,7 +43,7 @@ using virtual_converter::Eeprom;
 using virtual_converter::EmulatedFtChip;
 
 const UsbDevice kConverter = Converter(1, {2}, 5);
-const std::string kConverterPath = UsbPath("vid_0403&pid_6001", "1-2");
+const std::string kConverterPath = ConverterPath("1-2");
 
 class ReprogramOverUsbfsTest : public RealUsbPathTest {
  protected:

@@ -36,8 +36,7 @@ using reprogram_run::RunReprogram;
 using reprogram_run::RunRequests;
 
 const emulated_usb::UsbDevice kConverter = emulated_usb::Converter(1, {2}, 5);
-const std::string kConverterPath =
-    "\\\\?\\usb#vid_0403&pid_6001#1-2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const std::string kConverterPath = ConverterPath("1-2");
 
 // Runs the companion in this test bed: it inherits the preload library and
 // the bed's location from this process's environment.
