@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"RestoreNeedsAFile", "--simulate restore", 2,
                       "lumovar710: restore needs an image file", ""},
         CompanionCase{"RestoreOfAMissingFile",
-                      "--simulate restore /nonexistent/old.bin", 2, "",
-                      "'/nonexistent/old.bin'"},
+                      "--simulate restore /nonexistent/old.bin", 2,
+                      "lumovar710: '/nonexistent/old.bin' does not exist", ""},
         CompanionCase{"DeviceGoesOnlyWithConverterCommands", "watch --device x",
                       2,
                       "lumovar710: --device goes only with read, program, "
@@ -153,8 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"SerialsGoOnlyWithWatch", "program --serials QV000001", 2,
                       "lumovar710: --serials goes only with watch", ""},
         CompanionCase{"WatchRefusesAWrongTemplate",
-                      "--simulate watch --serials QV", 2, "",
-                      "serial template 'QV'"},
+                      "--simulate watch --serials QV", 2,
+                      "lumovar710: serial template 'QV' has no number at its "
+                      "end to count up",
+                      ""},
         CompanionCase{"ProgramOnAnEmptyBus", "program", 1,
                       "FAILED TO FIND DEVICE",
                       "lumovar710: no converter with the default identity "
@@ -174,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "lumovar710: unknown option '--forceful'", ""},
         CompanionCase{"ForceGoesOnlyWithRestore", "program --force", 2,
                       "lumovar710: --force goes only with restore", ""},
-        CompanionCase{"NoCommand", "", 2, "", "no command given"},
+        CompanionCase{"NoCommand", "", 2,
+                      "lumovar710: no command given (try --help)", ""},
         CompanionCase{"OutputWithoutImage", "program --output x", 2,
                       "lumovar710: --output goes only with image or read", ""},
         // A second value, or flag, would silently win over the first.

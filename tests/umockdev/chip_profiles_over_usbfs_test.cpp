@@ -10,6 +10,7 @@
 #include "real_usb_path_fixture.h"
 #include "support/profile_runs.h"
 #include "support/reprogram_run.h"
+#include "support/usb_device_path.h"
 
 namespace {
 

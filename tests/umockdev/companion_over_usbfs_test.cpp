@@ -18,6 +18,7 @@
 #include "support/eeprom_words.h"
 #include "support/process_run.h"
 #include "support/temp_directory.h"
+#include "support/usb_device_path.h"
 
 namespace {
 

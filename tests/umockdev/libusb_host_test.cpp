@@ -16,6 +16,7 @@
 #include "real_usb_path_fixture.h"
 #include "request_log.h"
 #include "support/log_time.h"
+#include "support/usb_device_path.h"
 
 namespace {
 

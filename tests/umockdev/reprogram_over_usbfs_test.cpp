@@ -18,6 +18,7 @@
 #include "real_usb_path_fixture.h"
 #include "request_log.h"
 #include "support/setup_packet.h"
+#include "support/usb_device_path.h"
 #include "win32_api.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "libusb_host.h"
 #include "support/process_run.h"
 #include "support/reprogram_run.h"
+#include "support/usb_device_path.h"
 #include "usb_host.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
