@@ -60,7 +60,7 @@ fi
 run_case CheckedAgain '' --check "$dir"
 
 # After the list was written.
-for fault in changed removed list-edited; do
+for fault in changed removed list-edited junk-line; do
   dir=$work/$fault
   downloads "$dir"
   bash "$sums_sh" "$dir" >/dev/null
@@ -68,6 +68,7 @@ for fault in changed removed list-edited; do
     changed) printf 'deb!' >"$dir/lumovar710-reprogrammer_1.0.0.12_amd64.deb" ;;
     removed) rm "$dir/empty.txt" ;;
     list-edited) sed -i '1s/^\([0-9a-f]*\)  /\1 /' "$dir/SHA256SUMS" ;;
+    junk-line) echo 'not a checksum line' >>"$dir/SHA256SUMS" ;;
   esac
   run_case "Check after: $fault" 'SHA256SUMS: the files do not match it' --check "$dir"
 done
