@@ -20,6 +20,7 @@ test_packages=(
   xvfb xauth libx11-dev                 # the real-window test
   umockdev libumockdev-dev              # tests of the real path, emulated
   desktop-file-utils                    # checks of the desktop entry
+  appstream libxml2-utils               # and of the AppStream metadata
   dpkg-dev file lintian                 # the Debian package: its Depends, its check
   groff-base man-db                     # the manual pages' check
   g++-mingw-w64-x86-64 g++-mingw-w64-i686  # the native Windows programs
