@@ -37,7 +37,7 @@ check "nothing written for all users" \
   not "$WINELOADER" reg query "HKLM\\$UNINSTALL_PATH\\LUMOVAR710Reprogrammer"
 check "the Start menu shortcut is there" [ -f "$SHORTCUT" ]
 check "the shortcut leads to the installed window program" \
-  grep -aq "lumovar710-reprogrammer.exe" "$SHORTCUT"
+  grep -aqF "$folder\\lumovar710-reprogrammer.exe" "$SHORTCUT"
 manual="$DEFAULT_FOLDER/lumovar710.txt"
 check "the manual page is rendered: a NAME heading" grep -q '^NAME' "$manual"
 check "the manual page is rendered: no roff requests" not grep -q '^\.' "$manual"

@@ -15,8 +15,13 @@ ENTRY="$UNINSTALL_KEY\\LUMOVAR710Reprogrammer"
 PAYLOAD='lumovar710-reprogrammer.exe lumovar710.exe README.txt LICENSE.txt lumovar710.txt'
 
 failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# printf, not echo: the messages hold Windows paths, and sh's echo would
+# read their backslashes as escapes.
+pass() { printf 'PASS: %s\n' "$*"; }
+fail() {
+  printf 'FAIL: %s\n' "$*"
+  failures=$((failures + 1))
+}
 # A failure that leaves nothing further worth checking.
 die() {
   fail "$@"
@@ -31,12 +36,14 @@ check() {
 not() { ! "$@" >/dev/null 2>&1; }
 finish() {
   "$WINESERVER" -k 2>/dev/null
+  trap - EXIT
   if [ "$failures" -eq 0 ]; then
     echo "RESULT: all checks passed"
-  else
-    echo "RESULT: FAILED ($failures failed check(s))"
+    exit 0
   fi
-  [ "$failures" -eq 0 ]
+  echo "RESULT: FAILED ($failures failed check(s))"
+  # An exit trap's own status is not the script's unless it exits with it.
+  exit 1
 }
 
 # Runs a Windows program and waits until every process it started has
