@@ -13,7 +13,7 @@ set -u
 cmake=$1 zip=$2 work=$3 wine_root=$4 version=$5
 folder=$(basename "$zip" .zip)
 texts='README.txt LICENSE.txt lumovar710.txt'
-expected=$(printf '%s\n' "$folder/" "$folder/lumovar710-reprogrammer.exe" \
+expected=$(printf '%s\n' "$folder/lumovar710-reprogrammer.exe" \
   "$folder/lumovar710.exe" "$folder/README.txt" "$folder/LICENSE.txt" \
   "$folder/lumovar710.txt" | sort)
 
@@ -23,7 +23,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 listing=$("$cmake" -E tar tf "$zip" | sort)
 if [ "$listing" = "$expected" ]; then
-  pass "the zip holds $folder/ and exactly the installed files"
+  pass "the zip holds exactly the installed files, in $folder/"
 else
   fail "the zip holds:
 $listing
