@@ -2,7 +2,7 @@
 # Sourced by the installer's tests: a fresh Wine prefix of the test's own
 # below WINE_ROOT, running the installers and their uninstallers in it, and
 # reading what they left (files, the uninstall entry), with PASS/FAIL lines.
-#   WINE_ROOT  the folder for the prefix (made anew)
+#   WINE_ROOT  the folder for the prefix (made anew, removed if all passed)
 
 . "$(dirname "$0")/../wine/wine_env.sh"
 # Shortcuts stay in the prefix: no menu entries on this machine's desktop.
@@ -33,15 +33,19 @@ check() {
   shift
   if "$@"; then pass "$description"; else fail "$description"; fi
 }
+# not COMMAND...: succeeds if COMMAND fails; its output is not wanted.
 not() { ! "$@" >/dev/null 2>&1; }
 finish() {
   "$WINESERVER" -k 2>/dev/null
   trap - EXIT
   if [ "$failures" -eq 0 ]; then
     echo "RESULT: all checks passed"
+    # A prefix is some 700 MB; a failed test's stays to be looked into.
+    "$WINESERVER" -w 2>/dev/null
+    rm -rf "$WINE_ROOT"
     exit 0
   fi
-  echo "RESULT: FAILED ($failures failed check(s))"
+  echo "RESULT: FAILED ($failures failed check(s)); the prefix stays in $WINE_ROOT"
   # An exit trap's own status is not the script's unless it exits with it.
   exit 1
 }
