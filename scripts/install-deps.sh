@@ -26,6 +26,7 @@ test_packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686  # the native Windows programs
   googletest                            # GoogleTest's sources, for Windows
   wine wine64 fonts-wine xdotool        # running them here, under Wine
+  nsis                                  # their installer
   # The real Linux kernel in a QEMU guest (tests/kernel/guest/): the
   # emulator, the kernel it boots, busybox for the initramfs, and what the
   # guest runs from this machine's root: the USB/IP client, udev, modprobe,
