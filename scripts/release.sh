@@ -39,6 +39,8 @@ if [ -n "$(git status --porcelain)" ]; then
     "the source archive is HEAD without them"
 fi
 
+scripts/install-deps.sh test
+
 name=lumovar710-reprogrammer
 dist=dist
 
