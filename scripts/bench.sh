@@ -34,8 +34,9 @@ window_figures() {
   local runs=${RUNS:-15}
   local display=:$((90 + RANDOM % 9))
   Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  local xvfb=$!
-  trap 'kill $xvfb 2>/dev/null' EXIT
+  # Global: the trap runs after the function has returned.
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null' EXIT
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
   export DISPLAY=$display
   unset QT_QPA_PLATFORM
