@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from a build tree and checks what apt would
 # install from it: the programs and their manual pages, the icon, the desktop
-# entry, the udev rules, the control fields.
+# entry and AppStream metadata, the udev rules, the control fields.
 #
 #   check_package.sh CPACK CPACK_CONFIG NAME VERSION WORK_PARENT
 #
@@ -25,7 +25,8 @@ pass() { echo "ok:   $*"; }
 # Missing tools are named, with where to get them, rather than failing later
 # in some unclear way (CPack quietly leaves Depends out without dpkg-shlibdeps).
 missing=()
-for tool in dpkg-deb dpkg dpkg-shlibdeps file desktop-file-validate lintian; do
+for tool in dpkg-deb dpkg dpkg-shlibdeps file desktop-file-validate lintian appstreamcli \
+    xmllint; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -ne 0 ]; then
@@ -100,6 +101,7 @@ for path in "${bin_files[@]}"; do
 done
 icon=usr/share/icons/hicolor/32x32/apps/lumovar710-reprogrammer.png
 desktop=usr/share/applications/lumovar710-reprogrammer.desktop
+metainfo=usr/share/metainfo/invalid.lumovar710.reprogrammer.metainfo.xml
 rules_d=usr/lib/udev/rules.d
 rule=$rules_d/60-lumovar710.rules
 serial_rule=$rules_d/61-lumovar710-serial.rules
@@ -108,7 +110,7 @@ changelog=usr/share/doc/$name/changelog.gz
 
 # Path column is the sixth; perms the first; owner/group the second.
 listed() { awk -v p="./$1" '$6 == p { print $1; found = 1 } END { exit !found }' "$work/contents"; }
-for path in "${bin_files[@]}" "${man_files[@]}" "$icon" "$desktop" "$rule" "$serial_rule" \
+for path in "${bin_files[@]}" "${man_files[@]}" "$icon" "$desktop" "$metainfo" "$rule" "$serial_rule" \
     "$copyright" "$changelog"; do
   if perms=$(listed "$path"); then pass "contains /$path ($perms)"; else fail "lacks /$path"; fi
 done
@@ -162,6 +164,14 @@ if [ -f "$root/$desktop" ]; then
     || fail "Exec=$exec_name is not in /usr/bin"
   [ "$icon_name" = "$(basename "$icon" .png)" ] && pass "Icon=$icon_name is shipped" \
     || fail "Icon=$icon_name does not match $(basename "$icon")"
+fi
+
+# What software centres read, against the desktop entry
+# (check_metainfo.sh says each check it makes).
+if bash "$(dirname "$0")/check_metainfo.sh" "$root/$desktop" "$root/$metainfo" "$version"; then
+  pass "AppStream metadata valid, in step with the desktop entry"
+else
+  fail "AppStream metadata (see above)"
 fi
 
 if [ -f "$root/$rule" ]; then

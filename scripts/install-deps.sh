@@ -37,11 +37,13 @@ test_packages=(
   clang libclang-rt-14-dev              # fuzzing: clang and libFuzzer's runtime
   xauth                                 # the real-window test
   desktop-file-utils                    # checks of the desktop entry
+  appstream libxml2-utils               # and of the AppStream metadata
   lintian                               # the Debian package's check
   groff-base man-db                     # the manual pages' check
   g++-mingw-w64-x86-64 g++-mingw-w64-i686  # the native Windows programs
   googletest                            # GoogleTest's sources, for Windows
   wine wine64 fonts-wine xdotool        # running them here, under Wine
+  nsis                                  # their installer
 )
 
 # Each group holds the one before it.

@@ -32,7 +32,7 @@ std::string ChipIdText(const std::optional<std::uint32_t>& id) {
 bool HoldsLumovarImage(const EepromImage& old) {
   return ImageWordAt(old.data(), kVendorIdOffset) == lumovar::kVendorId &&
          ImageWordAt(old.data(), kProductIdOffset) == lumovar::kProductId &&
-         ImageWordAt(old.data(), kChecksumOffset) == ImageChecksum(old.data());
+         ChecksumIsRight(old.data());
 }
 
 std::vector<std::string> Row(const LineConverter& c) {

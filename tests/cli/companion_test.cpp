@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "support/image_bytes.h"
 #include "support/process_run.h"
 #include "support/temp_directory.h"
+#include "support/usb_device_path.h"
 #include "system_host.h"
 
 namespace {
@@ -41,6 +43,8 @@ struct CompanionCase {
   std::string last_line;  // empty: not checked
   std::string contains;   // empty: not checked
 };
+
+void PrintTo(const CompanionCase& c, std::ostream* os) { *os << c.name; }
 
 class CompanionTest : public ::testing::TestWithParam<CompanionCase> {};
 
@@ -112,9 +116,7 @@ const std::string kUsageText =
     "Exit status, and where backups and serial counters are kept:\n"
     "see the manual page lumovar710(1) or the README.\n";
 
-const std::string kSimulated =
-    "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-"
-    "00c04fb951ed}";
+const std::string kSimulated = ConverterPath("a9c4e2f1");
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CompanionTest,
@@ -141,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"RestoreNeedsAFile", "--simulate restore", 2,
                       "lumovar710: restore needs an image file", ""},
         CompanionCase{"RestoreOfAMissingFile",
-                      "--simulate restore /nonexistent/old.bin", 2, "",
-                      "'/nonexistent/old.bin'"},
+                      "--simulate restore /nonexistent/old.bin", 2,
+                      "lumovar710: '/nonexistent/old.bin' does not exist", ""},
         CompanionCase{"DeviceGoesOnlyWithConverterCommands", "watch --device x",
                       2,
                       "lumovar710: --device goes only with read, program, "
@@ -151,8 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"SerialsGoOnlyWithWatch", "program --serials QV000001", 2,
                       "lumovar710: --serials goes only with watch", ""},
         CompanionCase{"WatchRefusesAWrongTemplate",
-                      "--simulate watch --serials QV", 2, "",
-                      "serial template 'QV'"},
+                      "--simulate watch --serials QV", 2,
+                      "lumovar710: serial template 'QV' has no number at its "
+                      "end to count up",
+                      ""},
         CompanionCase{"ProgramOnAnEmptyBus", "program", 1,
                       "FAILED TO FIND DEVICE",
                       "lumovar710: no converter with the default identity "
@@ -172,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "lumovar710: unknown option '--forceful'", ""},
         CompanionCase{"ForceGoesOnlyWithRestore", "program --force", 2,
                       "lumovar710: --force goes only with restore", ""},
-        CompanionCase{"NoCommand", "", 2, "", "no command given"},
+        CompanionCase{"NoCommand", "", 2,
+                      "lumovar710: no command given (try --help)", ""},
         CompanionCase{"OutputWithoutImage", "program --output x", 2,
                       "lumovar710: --output goes only with image or read", ""},
         // A second value, or flag, would silently win over the first.
@@ -458,6 +463,8 @@ struct OutputCase {
   Special kind;
   std::string reason;
 };
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
 
 class CompanionOutputTest : public CompanionFileTest,
                             public ::testing::WithParamInterface<OutputCase> {};

@@ -6,15 +6,14 @@
 #include <string>
 
 #include "recorded_kernel.h"
+#include "support/usb_device_path.h"
 #include "usb_host.h"
 #include "virtual_bus.h"
 
 namespace recorded_kernel {
 
 // A converter with the default identity, as the platform lists it.
-inline const std::string kConverterPath =
-    "\\\\?\\usb#vid_0403&pid_6001#ft000001#{a5dcbf10-6530-11d2-901f-"
-    "00c04fb951ed}";
+inline const std::string kConverterPath = ConverterPath("ft000001");
 
 struct RecordedBus {
   virtual_converter::VirtualBus bus;

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 enum class Special {
@@ -42,6 +43,9 @@ inline const char* NameOf(Special kind) {
   }
   return "";
 }
+
+// What a failing test says of its row.
+inline void PrintTo(Special kind, std::ostream* os) { *os << NameOf(kind); }
 
 // False where it cannot be made: a device node needs root.
 inline bool MakeSpecial(Special kind, const std::string& path) {

@@ -25,14 +25,3 @@ inline Bytes Slice(const std::uint8_t* image, int from, int to_exclusive) {
 inline std::uint16_t WordAt(const std::uint8_t* image, int word) {
   return static_cast<std::uint16_t>(image[2 * word] | image[2 * word + 1] << 8);
 }
-
-// The checksum rule of the chip vendor's EEPROM format, written out
-// independently of the production code.
-inline std::uint16_t ReferenceChecksum(const std::uint8_t* image) {
-  std::uint32_t c = 0xAAAA;
-  for (int k = 0; k < 63; ++k) {
-    c ^= WordAt(image, k);
-    c = ((c << 1) | (c >> 15)) & 0xFFFF;
-  }
-  return static_cast<std::uint16_t>(c);
-}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ft_usb_view.h"
+#include "support/usb_device_path.h"
 
 namespace interface_walk {
 
@@ -17,8 +18,7 @@ using Paths = std::vector<std::string>;
 // A device path as the platform spells it, with `ids` such as
 // "VID_0403&PID_6001" and a distinct instance number.
 inline std::string PathOf(const std::string& ids, int n) {
-  return "\\\\?\\usb#" + ids + "#5&1a2b3c&0&" + std::to_string(n) +
-         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+  return UsbDevicePath(ids, "5&1a2b3c&0&" + std::to_string(n));
 }
 
 // A path of some device that is not a converter.

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "emulated_ft_chip.h"
+#include "support/eeprom_words.h"
 #include "support/image_bytes.h"
+#include "support/image_checksum.h"
 #include "support/lumovar_expected_image.h"
 #include "support/reprogram_run.h"
 
@@ -72,14 +74,8 @@ inline virtual_converter::Eeprom WordsWithSerial(const std::string& serial) {
       std::search(image.begin(), image.end(), from.begin(), from.end());
   EXPECT_EQ(from.size(), to.size());
   std::copy(to.begin(), to.end(), at);
-  const std::uint16_t checksum = ReferenceChecksum(image.data());
-  image[126] = static_cast<std::uint8_t>(checksum & 0xFF);
-  image[127] = static_cast<std::uint8_t>(checksum >> 8);
-  virtual_converter::Eeprom words;
-  for (int i = 0; i < virtual_converter::kEepromWords; ++i) {
-    words[i] = WordAt(image.data(), i);
-  }
-  return words;
+  StoreChecksum(image.data());
+  return WordsOfImage(image.data());
 }
 
 // The line reads the old image whole, twice, for its backup before it

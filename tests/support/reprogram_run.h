@@ -15,6 +15,7 @@
 
 #include "emulated_ft_chip.h"
 #include "reprogramming.h"
+#include "support/eeprom_words.h"
 #include "support/factory_words.h"
 #include "support/image_bytes.h"
 #include "support/lumovar_expected_image.h"
@@ -32,14 +33,7 @@ inline const std::string kOpenText = "FAILED TO OPEN DEVICE";
 inline const std::string kEraseText = "FAILED TO ERASE DEVICE";
 inline const std::string kWriteText = "FAILED TO WRITE DEVICE";
 
-inline Eeprom ExpectedWords() {
-  const Bytes image = ExpectedImage();
-  Eeprom words;
-  for (int i = 0; i < virtual_converter::kEepromWords; ++i) {
-    words[i] = WordAt(image.data(), i);
-  }
-  return words;
-}
+inline Eeprom ExpectedWords() { return WordsOfImage(ExpectedImage().data()); }
 
 inline Eeprom ErasedWords() {
   Eeprom words;

@@ -10,13 +10,14 @@
 #include "real_usb_path_fixture.h"
 #include "support/profile_runs.h"
 #include "support/reprogram_run.h"
+#include "support/usb_device_path.h"
 
 namespace {
 
 using reprogram_run::ProfileRun;
 
 const emulated_usb::UsbDevice kConverter = emulated_usb::Converter(1, {2}, 5);
-const std::string kConverterPath = UsbPath("vid_0403&pid_6001", "1-2");
+const std::string kConverterPath = ConverterPath("1-2");
 
 class ChipProfileOverUsbfsTest
     : public RealUsbPathTest,

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "real_usb_path_fixture.h"
+#include "support/eeprom_words.h"
 #include "support/process_run.h"
 #include "support/temp_directory.h"
+#include "support/usb_device_path.h"
 
 namespace {
 
@@ -72,12 +74,8 @@ TEST_F(CompanionOverUsbfsTest, ProgramKeepsTheOldImageFirst) {
   const std::string lead = "lumovar710: backup of the old image: ";
   ASSERT_EQ(run.lines[0].rfind(lead, 0), 0u) << run.out;
   const std::string backup = ReadWholeFile(run.lines[0].substr(lead.size()));
-  const virtual_converter::Eeprom factory = reprogram_run::FactoryWords();
-  ASSERT_EQ(backup.size(), 128u);
-  for (std::size_t i = 0; i < factory.size(); ++i) {
-    EXPECT_EQ(static_cast<std::uint8_t>(backup[2 * i]), factory[i] & 0xFF);
-    EXPECT_EQ(static_cast<std::uint8_t>(backup[2 * i + 1]), factory[i] >> 8);
-  }
+  EXPECT_EQ(Bytes(backup.begin(), backup.end()),
+            BytesOfWords(reprogram_run::FactoryWords()));
   // The old image read twice: a backup is kept only when the reads agree.
   std::vector<reprogram_run::Request> expected;
   for (int pass = 0; pass < 2; ++pass) {
@@ -120,12 +118,12 @@ TEST_F(CompanionOverUsbfsTest, ListMarksTheConverterARunWouldPick) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.lines,
             (std::vector<std::string>{
-                "  " + UsbPath("vid_1d6b&pid_0002", "1-0"),
-                "  " + UsbPath("vid_046d&pid_c52b", "1-1"),
-                "> " + UsbPath("vid_0403&pid_6001", "1-2") + "  FT232BM",
-                "  " + UsbPath("vid_1d6b&pid_0002", "2-0"),
-                "* " + UsbPath("vid_0403&pid_6001", "2-1") + "  FT232AM",
-                "  " + UsbPath("vid_0403&pid_ec70", "2-2") + "  unknown",
+                "  " + UsbDevicePath("vid_1d6b&pid_0002", "1-0"),
+                "  " + UsbDevicePath("vid_046d&pid_c52b", "1-1"),
+                "> " + UsbDevicePath("vid_0403&pid_6001", "1-2") + "  FT232BM",
+                "  " + UsbDevicePath("vid_1d6b&pid_0002", "2-0"),
+                "* " + UsbDevicePath("vid_0403&pid_6001", "2-1") + "  FT232AM",
+                "  " + UsbDevicePath("vid_0403&pid_ec70", "2-2") + "  unknown",
             }));
   EXPECT_TRUE(Chip(kConverter).Requests().empty());
 }
@@ -137,8 +135,8 @@ TEST_F(CompanionOverUsbfsTest, ForeignIdsAreNoConverterAndGetNoRequest) {
   const UsbDevice swapped = Converter(2, {1}, 3, 0x6001, 0x0403);
   const UsbDevice foreign = Converter(2, {2}, 4, 0x1234, 0x0403);
   Plug({emulated_usb::RootHub(2), swapped, foreign});
-  const std::string swapped_path = UsbPath("vid_6001&pid_0403", "2-1");
-  const std::string foreign_path = UsbPath("vid_1234&pid_0403", "2-2");
+  const std::string swapped_path = UsbDevicePath("vid_6001&pid_0403", "2-1");
+  const std::string foreign_path = UsbDevicePath("vid_1234&pid_0403", "2-2");
 
   const ProcessRun list = RunCompanion("list");
   EXPECT_EQ(list.status, 0);

@@ -62,6 +62,8 @@ std::unique_ptr<HostBed> MakeLibusbHostBed() {
 }
 
 INSTANTIATE_TEST_SUITE_P(LibusbHost, HostConformanceTest,
-                         ::testing::Values(&MakeLibusbHostBed));
+                         ::testing::Values(host_conformance::HostKind{
+                             "LibusbHost", &MakeLibusbHostBed}),
+                         host_conformance::HostKindName);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "real_usb_path_fixture.h"
 #include "request_log.h"
 #include "support/log_time.h"
+#include "support/usb_device_path.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ using usbhost::Status;
 using virtual_converter::RequestKind;
 
 const UsbDevice kConverter = Converter(1, {2}, 5);
-const std::string kConverterPath =
-    "\\\\?\\usb#vid_0403&pid_6001#1-2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const std::string kConverterPath = ConverterPath("1-2");
 
 // ---------------------------------------------------------------------------
 // Listing: every device in bus order, whatever order the kernel found them in.
@@ -47,28 +47,28 @@ std::vector<LayoutCase> LayoutCases() {
   return {
       {"OneConverter",
        {RootHub(1), kConverter},
-       {UsbPath("vid_1d6b&pid_0002", "1-0"), kConverterPath}},
+       {UsbDevicePath("vid_1d6b&pid_0002", "1-0"), kConverterPath}},
       {"ConvertersAndOtherDevicesOnTwoBuses",
        {RootHub(2), Converter(2, {1}, 3), RootHub(1),
         Converter(1, {3}, 6, 0x1a86, 0x6001), kConverter, Hub(1, {1}, 2),
         Converter(1, {1, 4}, 9, 0x0403, 0x6010), Mouse(1, {1, 3}, 4),
         Converter(1, {1, 2}, 7, 0x0403, 0xec70)},
-       {UsbPath("vid_1d6b&pid_0002", "1-0"),
-        UsbPath("vid_05e3&pid_0608", "1-1"),
-        UsbPath("vid_0403&pid_ec70", "1-1.2"),
-        UsbPath("vid_046d&pid_c52b", "1-1.3"),
-        UsbPath("vid_0403&pid_6010", "1-1.4"),
-        UsbPath("vid_0403&pid_6001", "1-2"),
-        UsbPath("vid_1a86&pid_6001", "1-3"),
-        UsbPath("vid_1d6b&pid_0002", "2-0"),
-        UsbPath("vid_0403&pid_6001", "2-1")}},
+       {UsbDevicePath("vid_1d6b&pid_0002", "1-0"),
+        UsbDevicePath("vid_05e3&pid_0608", "1-1"),
+        UsbDevicePath("vid_0403&pid_ec70", "1-1.2"),
+        UsbDevicePath("vid_046d&pid_c52b", "1-1.3"),
+        UsbDevicePath("vid_0403&pid_6010", "1-1.4"),
+        UsbDevicePath("vid_0403&pid_6001", "1-2"),
+        UsbDevicePath("vid_1a86&pid_6001", "1-3"),
+        UsbDevicePath("vid_1d6b&pid_0002", "2-0"),
+        UsbDevicePath("vid_0403&pid_6001", "2-1")}},
       {"ConverterBehindTwoHubs",
        {RootHub(3), Hub(3, {4}, 2), Hub(3, {4, 1}, 3),
         Converter(3, {4, 1, 2}, 4)},
-       {UsbPath("vid_1d6b&pid_0002", "3-0"),
-        UsbPath("vid_05e3&pid_0608", "3-4"),
-        UsbPath("vid_05e3&pid_0608", "3-4.1"),
-        UsbPath("vid_0403&pid_6001", "3-4.1.2")}},
+       {UsbDevicePath("vid_1d6b&pid_0002", "3-0"),
+        UsbDevicePath("vid_05e3&pid_0608", "3-4"),
+        UsbDevicePath("vid_05e3&pid_0608", "3-4.1"),
+        UsbDevicePath("vid_0403&pid_6001", "3-4.1.2")}},
   };
 }
 
@@ -171,9 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostTest, PathOfNoPresentDeviceIsNotFound) {
   for (const std::string& path :
-       {UsbPath("vid_0403&pid_6001", "1-3"),
-        UsbPath("vid_0403&pid_6001", "2-2"),
-        UsbPath("vid_0403&pid_6010", "1-2"),
+       {UsbDevicePath("vid_0403&pid_6001", "1-3"),
+        UsbDevicePath("vid_0403&pid_6001", "2-2"),
+        UsbDevicePath("vid_0403&pid_6010", "1-2"),
         std::string("/dev/bus/usb/001/005"), std::string()}) {
     const usbhost::OpenResult opened = host_.Open(path);
     EXPECT_EQ(opened.status, Status::NotFound) << path;
@@ -208,9 +208,9 @@ TEST_F(HostTest, UnpluggedConverterIsNeitherListedNorOpened) {
   Node(kConverter).Unplug();
   bed_.Unplug(kConverter);
 
-  EXPECT_EQ(ListedPaths(),
-            (std::vector<std::string>{UsbPath("vid_1d6b&pid_0002", "1-0"),
-                                      UsbPath("vid_046d&pid_c52b", "1-1")}));
+  EXPECT_EQ(ListedPaths(), (std::vector<std::string>{
+                               UsbDevicePath("vid_1d6b&pid_0002", "1-0"),
+                               UsbDevicePath("vid_046d&pid_c52b", "1-1")}));
   EXPECT_EQ(host_.Open(kConverterPath).status, Status::NotFound);
 }
 
@@ -220,12 +220,12 @@ TEST_F(HostTest, ConverterPluggedInWhileTheHostRunsIsListedAndOpens) {
   Plug({second});
 
   EXPECT_EQ(ListedPaths(),
-            (std::vector<std::string>{UsbPath("vid_1d6b&pid_0002", "1-0"),
-                                      UsbPath("vid_046d&pid_c52b", "1-1"),
-                                      kConverterPath,
-                                      UsbPath("vid_0403&pid_6001", "1-3")}));
+            (std::vector<std::string>{
+                UsbDevicePath("vid_1d6b&pid_0002", "1-0"),
+                UsbDevicePath("vid_046d&pid_c52b", "1-1"), kConverterPath,
+                UsbDevicePath("vid_0403&pid_6001", "1-3")}));
   const usbhost::OpenResult opened =
-      host_.Open(UsbPath("vid_0403&pid_6001", "1-3"));
+      host_.Open(UsbDevicePath("vid_0403&pid_6001", "1-3"));
   ASSERT_EQ(opened.status, Status::Ok);
   EXPECT_EQ(
       opened.connection->ControlTransfer({0x40, 0x92, 0, 0, 0}, nullptr).status,

@@ -27,9 +27,3 @@ class RealUsbPathTest : public ::testing::Test, protected EmulatedConverters {
   libusb_host::LibusbHost host_;
   usbhost::ScopedHost installed_{host_};
 };
-
-// Device paths as the real host names them.
-inline std::string UsbPath(const std::string& ids, const std::string& place) {
-  return "\\\\?\\usb#" + ids + "#" + place +
-         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-}

@@ -18,6 +18,7 @@
 #include "real_usb_path_fixture.h"
 #include "request_log.h"
 #include "support/setup_packet.h"
+#include "support/usb_device_path.h"
 #include "win32_api.h"
 
 namespace {
@@ -43,7 +44,7 @@ using virtual_converter::Eeprom;
 using virtual_converter::EmulatedFtChip;
 
 const UsbDevice kConverter = Converter(1, {2}, 5);
-const std::string kConverterPath = UsbPath("vid_0403&pid_6001", "1-2");
+const std::string kConverterPath = ConverterPath("1-2");
 
 class ReprogramOverUsbfsTest : public RealUsbPathTest {
  protected:

@@ -20,6 +20,7 @@
 #include "libusb_host.h"
 #include "support/process_run.h"
 #include "support/reprogram_run.h"
+#include "support/usb_device_path.h"
 #include "usb_host.h"
 #include "usb_test_bed.h"
 #include "usbfs_device.h"
@@ -36,8 +37,7 @@ using reprogram_run::RunReprogram;
 using reprogram_run::RunRequests;
 
 const emulated_usb::UsbDevice kConverter = emulated_usb::Converter(1, {2}, 5);
-const std::string kConverterPath =
-    "\\\\?\\usb#vid_0403&pid_6001#1-2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const std::string kConverterPath = ConverterPath("1-2");
 
 // Runs the companion in this test bed: it inherits the preload library and
 // the bed's location from this process's environment.

@@ -20,6 +20,7 @@
 #include "demo_converter.h"
 #include "emulated_converters.h"
 #include "support/background_process.h"
+#include "support/eeprom_words.h"
 #include "support/line_output.h"
 #include "support/lumovar_expected_image.h"
 #include "support/reprogram_run.h"
@@ -77,11 +78,7 @@ LineFields FieldsOf(const std::string& line) {
 // The serial number string that the image in `words` points to (offset and
 // length at byte 0x12), read as a host reads the descriptor.
 std::string SerialStringIn(const Eeprom& words) {
-  Bytes bytes;
-  for (const std::uint16_t word : words) {
-    bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-  }
+  const Bytes bytes = BytesOfWords(words);
   const std::size_t at = bytes[0x12] & 0x7F;
   const std::size_t end = std::min<std::size_t>(at + bytes[0x13], bytes.size());
   std::string serial;

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "emulated_ft_chip.h"
 #include "plug_events.h"
+#include "support/usb_device_path.h"
 #include "usb_host.h"
 
 namespace host_conformance {
@@ -58,7 +60,20 @@ class HostBed {
   virtual void NeverAnswer(const std::string& path, int nth) = 0;
 };
 
-using HostBedMaker = std::unique_ptr<HostBed> (*)();
+// A kind of host the suite runs over, by its name.
+struct HostKind {
+  const char* name;
+  std::unique_ptr<HostBed> (*make)();
+};
+
+inline void PrintTo(const HostKind& kind, std::ostream* os) {
+  *os << kind.name;
+}
+
+inline std::string HostKindName(
+    const ::testing::TestParamInfo<HostKind>& info) {
+  return info.param.name;
+}
 
 // A device path in the form usb_host.h gives, for a device that sits at
 // `instance`.
@@ -66,14 +81,13 @@ inline std::string PathOf(std::uint16_t vendor, std::uint16_t product,
                           const std::string& instance) {
   char ids[24];
   std::snprintf(ids, sizeof ids, "vid_%04x&pid_%04x", vendor, product);
-  return "\\\\?\\usb#" + std::string(ids) + "#" + instance +
-         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+  return UsbDevicePath(ids, instance);
 }
 
 // The suite's fixture: each test gets a fresh bed from the parameter.
-class HostConformanceTest : public ::testing::TestWithParam<HostBedMaker> {
+class HostConformanceTest : public ::testing::TestWithParam<HostKind> {
  protected:
-  void SetUp() override { bed_ = GetParam()(); }
+  void SetUp() override { bed_ = GetParam().make(); }
 
   usbhost::UsbHost& host() { return bed_->Host(); }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ft_vendor_requests.h"
+#include "support/usb_device_path.h"
 
 namespace host_conformance {
 namespace {
@@ -49,7 +50,7 @@ Eeprom Pattern() {
 // INSTANCE of at least one character, none of them '#'.
 bool HasTheDocumentedForm(const std::string& path) {
   const std::string head = "\\\\?\\usb#vid_XXXX&pid_XXXX#";
-  const std::string tail = "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+  const std::string tail = std::string("#") + kUsbDeviceClass;
   if (path.size() <= head.size() + tail.size() ||
       path.compare(path.size() - tail.size(), tail.size(), tail) != 0) {
     return false;

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,8 @@ struct SwitchCase {
   std::optional<std::string> value;  // nullopt: the variable is not set
   bool on;
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class RequestLogSwitchTest : public ::testing::TestWithParam<SwitchCase> {
  protected:

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "ft_e2_data.h"
 #include "lumovar_image.h"
 #include "support/companion_in_process.h"
+#include "support/eeprom_words.h"
 #include "support/file_kinds.h"
+#include "support/image_checksum.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
 #include "support/usb_device_path.h"
@@ -39,22 +42,13 @@ using virtual_converter::ChipProfile;
 using virtual_converter::Eeprom;
 using virtual_converter::RequestKind;
 
-const std::string kFirst = UsbDevicePath("vid_0403&pid_6001", "1-2");
-const std::string kSecond = UsbDevicePath("vid_0403&pid_6001", "1-4");
-const std::string kThird = UsbDevicePath("vid_0403&pid_6001", "1-5");
+const std::string kFirst = ConverterPath("1-2");
+const std::string kSecond = ConverterPath("1-4");
+const std::string kThird = ConverterPath("1-5");
 const std::string kMouse = UsbDevicePath("vid_046d&pid_c077", "1-1");
 // Another vendor's device whose path holds the chip vendor's "_0403".
 const std::string kForeignWithPid0403 =
     UsbDevicePath("vid_1234&pid_0403", "1-6");
-
-std::vector<std::uint8_t> BytesOf(const Eeprom& words) {
-  std::vector<std::uint8_t> bytes;
-  for (const std::uint16_t word : words) {
-    bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-  }
-  return bytes;
-}
 
 std::vector<std::uint8_t> FileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -120,6 +114,10 @@ struct ReadCase {
   std::string chip_id;  // the line, or empty where there is none
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << virtual_converter::TraitsOf(c.profile).name;
+}
+
 class ReadOnChipTest : public ConverterCommandTest,
                        public ::testing::WithParamInterface<ReadCase> {};
 
@@ -169,7 +167,8 @@ TEST_F(ConverterCommandTest, ReadOutputIsTheWholeImageOrNothing) {
   Ran ran = RunInProcess({"read", "--output", file});
   EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
   EXPECT_EQ(ran.out, "DEVICE READ\n");
-  EXPECT_EQ(FileBytes(file), BytesOf(virtual_converter::kDemoFactoryImage));
+  EXPECT_EQ(FileBytes(file),
+            BytesOfWords(virtual_converter::kDemoFactoryImage));
 
   const std::string second = home_.path() + "/second.bin";
   chip->FailRequest(RequestKind::ReadWord, 64 + 6);  // the second read's
@@ -193,7 +192,8 @@ TEST_F(ConverterCommandTest, BackupThenRestoreGivesBackTheExactOldImage) {
   EXPECT_EQ(backup.rfind(home_.Backups() + "/", 0), 0u) << backup;
   // Named by the old serial number.
   EXPECT_NE(backup.find("-A9C4E2F1.bin"), std::string::npos) << backup;
-  EXPECT_EQ(FileBytes(backup), BytesOf(virtual_converter::kDemoFactoryImage));
+  EXPECT_EQ(FileBytes(backup),
+            BytesOfWords(virtual_converter::kDemoFactoryImage));
   EXPECT_EQ(programmed.LastLine(), "DEVICE REPROGRAMMED WITH LUMOVAR710 PID ");
 
   const Ran restored = RunInProcess({"restore", backup});
@@ -203,7 +203,7 @@ TEST_F(ConverterCommandTest, BackupThenRestoreGivesBackTheExactOldImage) {
   // The restore kept the image it replaced, too.
   const std::string second = BackupNamed(restored);
   ASSERT_FALSE(second.empty());
-  EXPECT_EQ(FileBytes(second), BytesOf(ExpectedWords()));
+  EXPECT_EQ(FileBytes(second), BytesOfWords(ExpectedWords()));
 }
 
 // The backup's reads come first; the erase only once the file is safe.
@@ -239,6 +239,8 @@ struct ReadsDisagreeCase {
   bool first_is_wrong;
 };
 
+void PrintTo(const ReadsDisagreeCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadsDisagreeTest
     : public ConverterCommandTest,
       public ::testing::WithParamInterface<ReadsDisagreeCase> {};
@@ -246,7 +248,7 @@ class ReadsDisagreeTest
 TEST_P(ReadsDisagreeTest, StopsBeforeTheEraseAndKeepsNoBackup) {
   const ReadsDisagreeCase& c = GetParam();
   const std::string image = home_.path() + "/good.bin";
-  WriteBytes(image, BytesOf(ExpectedWords()));
+  WriteBytes(image, BytesOfWords(ExpectedWords()));
   const std::uint16_t held = virtual_converter::kDemoFactoryImage[c.word];
   const std::uint16_t wrong = held ^ 0x0100;
   char cause[160];
@@ -296,7 +298,7 @@ TEST_F(ConverterCommandTest, ABlankEepromsBackupIsRestoredOnlyWithForce) {
   ASSERT_EQ(programmed.status, 0) << programmed.out << programmed.err;
   const std::string backup = BackupNamed(programmed);
   EXPECT_TRUE(backup.ends_with("-1-2-bad-checksum.bin")) << backup;
-  EXPECT_EQ(FileBytes(backup), BytesOf(blank));
+  EXPECT_EQ(FileBytes(backup), BytesOfWords(blank));
   chip->ClearRequests();
 
   Ran ran = RunInProcess({"restore", backup});
@@ -335,7 +337,7 @@ TEST_F(ConverterCommandTest, AnUnwritableBackupDirectoryStopsBeforeAnyRequest) {
     std::vector<std::string> arguments = {command};
     if (std::string(command) == "restore") {
       const std::string image = home_.path() + "/good.bin";
-      WriteBytes(image, BytesOf(ExpectedWords()));
+      WriteBytes(image, BytesOfWords(ExpectedWords()));
       arguments.push_back(image);
     }
     const Ran ran = RunInProcess(arguments);
@@ -358,6 +360,8 @@ struct IdentityCase {
   std::uint16_t product_id;
   bool accepted;
 };
+
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
 
 class RestoreIdentityTest : public ConverterCommandTest,
                             public ::testing::WithParamInterface<IdentityCase> {
@@ -392,7 +396,7 @@ TEST_P(RestoreIdentityTest, OnlyAnIdentityThisToolFindsAgainWithoutForce) {
     ran = RunInProcess({"restore", "--force", file});
   }
   EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
-  EXPECT_EQ(BytesOf(chip->Contents()), bytes);
+  EXPECT_EQ(BytesOfWords(chip->Contents()), bytes);
   ExpectRestoredAs(ran, ids);
 }
 
@@ -411,6 +415,8 @@ struct BadFileCase {
   const char* name;
   std::function<std::vector<std::uint8_t>()> bytes;  // null: no file
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
 class BadFileTest : public ConverterCommandTest,
                     public ::testing::WithParamInterface<BadFileCase> {};
@@ -432,41 +438,40 @@ TEST_P(BadFileTest, IsRefusedWithNothingSent) {
   EXPECT_FALSE(std::filesystem::exists(home_.Backups()));
 }
 
-std::vector<std::uint8_t> Good() { return BytesOf(ExpectedWords()); }
+std::vector<std::uint8_t> Good() { return BytesOfWords(ExpectedWords()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadFileTest,
-    ::testing::Values(
-        BadFileCase{"Missing", nullptr},
-        BadFileCase{"Empty", [] { return std::vector<std::uint8_t>(); }},
-        BadFileCase{"OneByteShort",
-                    [] {
-                      auto b = Good();
-                      b.pop_back();
-                      return b;
-                    }},
-        BadFileCase{"OneByteLong",
-                    [] {
-                      auto b = Good();
-                      b.push_back(0);
-                      return b;
-                    }},
-        BadFileCase{"WrongChecksum",
-                    [] {
-                      auto b = Good();
-                      b[126] ^= 0x01;
-                      return b;
-                    }},
-        BadFileCase{"SerialOutsideTheImage",
-                    [] {
-                      auto b = Good();
-                      b[18] = 0x80 | 120;  // 18 bytes from 120: past 128
-                      // Keep the checksum right, so only the string is wrong.
-                      const std::uint16_t sum = ImageChecksum(b.data());
-                      b[126] = static_cast<std::uint8_t>(sum & 0xFF);
-                      b[127] = static_cast<std::uint8_t>(sum >> 8);
-                      return b;
-                    }}),
+    ::testing::Values(BadFileCase{"Missing", nullptr},
+                      BadFileCase{"Empty",
+                                  [] { return std::vector<std::uint8_t>(); }},
+                      BadFileCase{"OneByteShort",
+                                  [] {
+                                    auto b = Good();
+                                    b.pop_back();
+                                    return b;
+                                  }},
+                      BadFileCase{"OneByteLong",
+                                  [] {
+                                    auto b = Good();
+                                    b.push_back(0);
+                                    return b;
+                                  }},
+                      BadFileCase{"WrongChecksum",
+                                  [] {
+                                    auto b = Good();
+                                    b[126] ^= 0x01;
+                                    return b;
+                                  }},
+                      BadFileCase{"SerialOutsideTheImage",
+                                  [] {
+                                    auto b = Good();
+                                    b[18] = 0x80 |
+                                            120;  // 18 bytes from 120: past 128
+                                    // Keep the checksum right, so only the
+                                    // string is wrong.
+                                    return WithChecksum(b);
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What is not a regular file is refused at once, as an image to read or as
@@ -512,7 +517,7 @@ TEST_F(ConverterCommandTest, ReadOutputDashWritesTheBytesToStandardOutput) {
   const Ran ran = RunInProcess({"read", "--output", "-"});
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(std::vector<std::uint8_t>(ran.out.begin(), ran.out.end()),
-            BytesOf(virtual_converter::kDemoFactoryImage));
+            BytesOfWords(virtual_converter::kDemoFactoryImage));
   EXPECT_EQ(ran.err, "DEVICE READ\n");
   EXPECT_FALSE(std::filesystem::exists("-"));
 }
@@ -554,6 +559,8 @@ struct NamedCase {
   std::string err;
 };
 
+void PrintTo(const NamedCase& c, std::ostream* os) { *os << c.name; }
+
 class NamedDeviceTest : public ConverterCommandTest,
                         public ::testing::WithParamInterface<NamedCase> {};
 
@@ -565,7 +572,7 @@ TEST_P(NamedDeviceTest, OnlyAPresentConverterIsTouched) {
       PlugFactory(kFirst), PlugFactory(kMouse),
       PlugFactory(kForeignWithPid0403)};
   const std::string image = home_.path() + "/image.bin";
-  WriteBytes(image, BytesOf(virtual_converter::kDemoFactoryImage));
+  WriteBytes(image, BytesOfWords(virtual_converter::kDemoFactoryImage));
   const std::vector<std::string> commands[] = {
       {"read", "--device", c.device},
       {"program", "--device", c.device},
@@ -610,7 +617,7 @@ TEST_F(ConverterCommandTest, RestoreTakesTheRealReprogrammedConverter) {
       PlugFactory(UsbDevicePath("vid_0403&pid_ec70", "1-2"));
   reprogrammed->SetContents(ExpectedWords());
   const std::string image = home_.path() + "/image.bin";
-  WriteBytes(image, BytesOf(virtual_converter::kDemoFactoryImage));
+  WriteBytes(image, BytesOfWords(virtual_converter::kDemoFactoryImage));
   const Ran ran = RunInProcess({"restore", image});
   EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
   EXPECT_EQ(ran.LastLine(), "DEVICE RESTORED");
@@ -644,7 +651,7 @@ TEST_F(ConverterCommandTest, VerifyComparesWithoutWriting) {
   EXPECT_EQ(ran.LastLine(), "DEVICE DIFFERS FROM THE IMAGE");
 
   const std::string factory = home_.path() + "/factory.bin";
-  WriteBytes(factory, BytesOf(virtual_converter::kDemoFactoryImage));
+  WriteBytes(factory, BytesOfWords(virtual_converter::kDemoFactoryImage));
   ran = RunInProcess({"verify", factory});
   EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
   EXPECT_EQ(ran.out, "DEVICE MATCHES THE IMAGE\n");

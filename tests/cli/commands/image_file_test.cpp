@@ -13,18 +13,10 @@
 
 #include "support/file_kinds.h"
 #include "support/image_bytes.h"
+#include "support/image_checksum.h"
 #include "support/lumovar_expected_image.h"
 
 namespace {
-
-// Stores the checksum that the chip expects, so that only the change under
-// test is wrong.
-Bytes WithChecksum(Bytes image) {
-  const std::uint16_t checksum = ReferenceChecksum(image.data());
-  image[126] = static_cast<std::uint8_t>(checksum & 0xFF);
-  image[127] = static_cast<std::uint8_t>(checksum >> 8);
-  return image;
-}
 
 // The run's image with string `n`'s table entry changed.
 Bytes Pointing(int n, std::uint8_t pointer, std::uint8_t length) {
@@ -226,6 +218,7 @@ TEST_P(ImageProblemSizeTest, OnlyExactly128Bytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ImageProblemSizeTest,
-                         ::testing::Values(0, 1, 127, 129, 256));
+                         ::testing::Values(0, 1, 127, 129, 256),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

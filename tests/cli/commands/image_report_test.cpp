@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "support/lumovar_expected_image.h"
@@ -37,6 +38,8 @@ struct ReportCase {
   std::string checksum;
 };
 
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
 class DescribeImageTest : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(DescribeImageTest, SaysWhatTheImageHolds) {
@@ -49,8 +52,9 @@ TEST_P(DescribeImageTest, SaysWhatTheImageHolds) {
   EXPECT_EQ(cli::DescribeImage(bytes), Summary(c.product, c.checksum));
 }
 
-// The checksums that should be were worked out by hand from the rule in
-// support/image_bytes.h: a flipped bit of word k moves 63 - k places left.
+// The checksums that should be were worked out by hand from the rule (each
+// of words 0 to 62 XORed in, then the sum turned one bit left): a flipped
+// bit of word k moves 63 - k places left.
 INSTANTIATE_TEST_SUITE_P(
     Images, DescribeImageTest,
     ::testing::Values(

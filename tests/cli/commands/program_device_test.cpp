@@ -21,6 +21,7 @@
 #include "support/fake_host.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
+#include "support/usb_device_path.h"
 #include "usb_host.h"
 #include "virtual_bus.h"
 #include "win32_api.h"
@@ -34,8 +35,7 @@ using virtual_converter::VirtualBus;
 
 const std::string kReplug = cli::ReplugHint(0x0403, 0xEC70);
 
-constexpr char kConverter[] =
-    "\\\\?\\usb#vid_0403&pid_6001#1-1.4#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const std::string kConverter = ConverterPath("1-1.4");
 
 // "word N wrote <image word> read <value>", as the cause lists it.
 std::string Differs(int word, std::uint16_t read) {

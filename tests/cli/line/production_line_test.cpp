@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "lumovar_image.h"
 #include "string_table.h"
 #include "support/companion_in_process.h"
+#include "support/eeprom_words.h"
 #include "support/file_kinds.h"
 #include "support/reprogram_run.h"
 #include "support/usb_device_path.h"
@@ -35,19 +37,10 @@ using virtual_converter::ChipProfile;
 using virtual_converter::Eeprom;
 using virtual_converter::EmulatedFtChip;
 
-std::string Path(const char* place) {
-  return UsbDevicePath("vid_0403&pid_6001", place);
-}
-
 // The serial number string a chip now holds, as the image decodes it.
 std::string SerialOn(const EmulatedFtChip& chip) {
-  EepromImage image;
-  const Eeprom words = chip.Contents();
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    image[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
-    image[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
-  }
-  return StringInImage(image.data(), 2).value_or("(none)");
+  return StringInImage(ImageOfWords(chip.Contents()).data(), 2)
+      .value_or("(none)");
 }
 
 std::vector<std::string> Places(const std::vector<LineConverter>& done) {
@@ -60,7 +53,7 @@ class ProductionLineTest : public VirtualBusTest {
  protected:
   std::shared_ptr<EmulatedFtChip> PlugFactory(
       const char* place, ChipProfile profile = ChipProfile::FT232BM) {
-    auto chip = bus_.Plug(Path(place), profile);
+    auto chip = bus_.Plug(ConverterPath(place), profile);
     chip->SetContents(virtual_converter::kDemoFactoryImage);
     return chip;
   }
@@ -104,7 +97,7 @@ TEST_F(ProductionLineTest, ThreeConvertersOneAfterAnotherGetTheNextNumbers) {
   EXPECT_TRUE(reprogram_run::Recorded(*a).empty());
   EXPECT_EQ(SerialOn(*b), "QV000002");
 
-  bus_.Unplug(Path("1-1"));
+  bus_.Unplug(ConverterPath("1-1"));
   const auto c = PlugFactory("1-3");
   done = line->Pass(nullptr);
   ASSERT_EQ(done.size(), 1u);
@@ -147,7 +140,7 @@ TEST_F(ProductionLineTest, AFailedConverterWaitsForItsReplug) {
       << done[0].cause;
   EXPECT_TRUE(line->Pass(nullptr).empty());
 
-  bus_.Unplug(Path("1-1"));
+  bus_.Unplug(ConverterPath("1-1"));
   EXPECT_TRUE(line->Pass(nullptr).empty());
   const auto again = PlugFactory("1-1");
   done = line->Pass(nullptr);
@@ -200,7 +193,7 @@ TEST_F(ProductionLineTest, TheLogHasARowForEachConverter) {
   // number; the one that failed was replaced.
   line = Start({.serials = "QV000001", .log = log});
   ASSERT_TRUE(line);
-  bus_.Unplug(Path("1-2"));
+  bus_.Unplug(ConverterPath("1-2"));
   PlugFactory("1-2");
   const std::vector<LineConverter> done = line->Pass(nullptr);
   ASSERT_EQ(done.size(), 2u);
@@ -243,6 +236,8 @@ struct StartCase {
   std::string problem_starts;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class ProductionLineStartTest
     : public ProductionLineTest,
       public ::testing::WithParamInterface<StartCase> {};
@@ -264,8 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, ProductionLineStartTest,
     ::testing::Values(
         StartCase{"NoNumberToCount", {.serials = "QVABC"}, "serial template"},
-        StartCase{
-            "TooLongForTheImage", {.serials = "QV0000000000000000001"}, ""},
+        StartCase{"TooLongForTheImage",
+                  {.serials = "QV0000000000000000001"},
+                  "serial number 'QV0000000000000000001' (21 characters) is "
+                  "too long for the converter's image"},
         // Where the serial descriptor's length byte wraps (to 0, to 2, and
         // past a fixed buffer): refused, never programmed with an empty one.
         StartCase{"LengthByteWrapsToZero",
@@ -277,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"TwoHundredCharacters",
                   {.serials = "QV" + std::string(198, '0')},
                   "serial number 'QV0"},
-        StartCase{"CounterCannotBeKept", {.serials = "QV000001"}, ""},
+        StartCase{"CounterCannotBeKept",
+                  {.serials = "QV000001"},
+                  "cannot create files in folder '"},
         StartCase{"LogCannotBeWritten",
                   {.no_backup = true, .log = "/proc/version/line.csv"},
                   "the log '/proc/version/line.csv' cannot be written"}),
@@ -291,6 +290,8 @@ struct LogCase {
   Special kind;
   std::string reason;
 };
+
+void PrintTo(const LogCase& c, std::ostream* os) { *os << c.name; }
 
 class ProductionLineLogTest : public ProductionLineTest,
                               public ::testing::WithParamInterface<LogCase> {};
@@ -362,7 +363,8 @@ TEST_F(ProductionLineTest, AKilledLineNeverHandsOutANumberTwice) {
     virtual_converter::VirtualBus slow;
     usbhost::ScopedHost installed(slow);
     slow.SetLatency(std::chrono::milliseconds(20));
-    slow.Plug(Path("1-1"))->SetContents(virtual_converter::kDemoFactoryImage);
+    slow.Plug(ConverterPath("1-1"))
+        ->SetContents(virtual_converter::kDemoFactoryImage);
     std::string problem;
     auto line = ProductionLine::Start({.serials = "QV000001"}, problem);
     if (line) line->Pass(nullptr);

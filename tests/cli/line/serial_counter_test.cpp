@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,6 +61,8 @@ struct StartCase {
   std::vector<std::string> given;
   std::string file_after;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class SerialCounterStartTest : public SerialCounterTest,
                                public ::testing::WithParamInterface<StartCase> {
@@ -139,12 +142,19 @@ TEST_F(SerialCounterTest, AfterTheLastNothingMoreIsGiven) {
 }
 
 // A file the counter cannot read as its own is left for a person to look at.
+struct ForeignCase {
+  const char* name;
+  std::string content;
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
 class SerialCounterForeignFileTest
     : public SerialCounterTest,
-      public ::testing::WithParamInterface<std::string> {};
+      public ::testing::WithParamInterface<ForeignCase> {};
 
 TEST_P(SerialCounterForeignFileTest, RefusesToStartAndKeepsTheFile) {
-  Seed(GetParam());
+  Seed(GetParam().content);
 
   const cli::CounterResult opened =
       cli::SerialCounter::Open(Serial("QV000001"));
@@ -153,15 +163,24 @@ TEST_P(SerialCounterForeignFileTest, RefusesToStartAndKeepsTheFile) {
   EXPECT_EQ(opened.problem, "counter file '" + File() +
                                 "' holds no serial number of 'QV' with 6 "
                                 "digits; correct or remove it");
-  EXPECT_EQ(ReadWholeFile(File()), GetParam());
+  EXPECT_EQ(ReadWholeFile(File()), GetParam().content);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, SerialCounterForeignFileTest,
-    ::testing::Values("", "\n", "garbage\n", "QX000004\n", "QV0004\n",
-                      "QV00000004\n", " QV000004\n", "QV000004\nQV000005\n",
-                      "QV00000A\n", "none after QV999998\n",
-                      "none after QX999999\n", std::string(300, '7')));
+    ::testing::Values(
+        ForeignCase{"Empty", ""}, ForeignCase{"BlankLine", "\n"},
+        ForeignCase{"Garbage", "garbage\n"},
+        ForeignCase{"OtherPrefix", "QX000004\n"},
+        ForeignCase{"FewerDigits", "QV0004\n"},
+        ForeignCase{"MoreDigits", "QV00000004\n"},
+        ForeignCase{"LeadingBlank", " QV000004\n"},
+        ForeignCase{"TwoLines", "QV000004\nQV000005\n"},
+        ForeignCase{"LetterInTheNumber", "QV00000A\n"},
+        ForeignCase{"UsedUpBeforeTheLastNumber", "none after QV999998\n"},
+        ForeignCase{"UsedUpForOtherPrefix", "none after QX999999\n"},
+        ForeignCase{"LongLineWithoutEnd", std::string(300, '7')}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialCounterTest, AFolderInPlaceOfTheFileIsAProblem) {
   std::filesystem::create_directories(File());
@@ -180,6 +199,8 @@ struct BlockedCase {
   const char* name;
   const char* file;  // a regular file, below the test's folder
 };
+
+void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.name; }
 
 class SerialCounterBlockedTest
     : public SerialCounterTest,
@@ -234,6 +255,8 @@ struct EndCase {
   const char* name;
   bool killed;  // SIGKILL; else _exit
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class SerialCounterKillTest : public SerialCounterTest,
                               public ::testing::WithParamInterface<EndCase> {};
@@ -357,6 +380,8 @@ struct CounterSpecialCase {
   Special kind;
   std::string problem_holds;  // "{file}" stands for its path
 };
+
+void PrintTo(const CounterSpecialCase& c, std::ostream* os) { *os << c.name; }
 
 class SerialCounterSpecialTest
     : public SerialCounterTest,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,8 @@ struct ParseCase {
   std::size_t width;
   std::string problem;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class SerialParseTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -69,6 +72,8 @@ struct NextCase {
   const char* next;  // null: `from` is the last
 };
 
+void PrintTo(const NextCase& c, std::ostream* os) { *os << c.name; }
+
 class SerialNextTest : public ::testing::TestWithParam<NextCase> {};
 
 TEST_P(SerialNextTest, CountsUpAtTheSameWidth) {
@@ -109,6 +114,8 @@ struct FitCase {
   std::string text;
   bool fits;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class SerialFitTest : public ::testing::TestWithParam<FitCase> {};
 

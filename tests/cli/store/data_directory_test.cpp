@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/scoped_variable.h"
@@ -17,6 +18,8 @@ struct PlaceCase {
   const char* home;       // HOME; null: not set
   const char* expected;   // null: no folder can be found
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class DataDirectoryTest : public ::testing::TestWithParam<PlaceCase> {};
 

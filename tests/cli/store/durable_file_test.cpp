@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/file_kinds.h"
@@ -27,6 +28,8 @@ struct ReplaceCase {
   std::optional<std::string> old_content;  // nullopt: no file yet
   std::string new_content;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteFileDurablyTest : public ::testing::TestWithParam<ReplaceCase> {
  protected:
@@ -95,6 +98,8 @@ struct FailureCase {
   std::optional<rlim_t> size_limit;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class WriteFileDurablyFailureTest
     : public ::testing::TestWithParam<FailureCase> {
  protected:
@@ -156,6 +161,8 @@ struct SpecialCase {
   Special kind;
   std::string reason;
 };
+
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteFileDurablySpecialTest
     : public ::testing::TestWithParam<SpecialCase> {
@@ -227,6 +234,8 @@ struct FolderCase {
   void (*prepare)(const TempDirectory& dir);
   bool made;
 };
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
 class MakeDirectoriesTest : public ::testing::TestWithParam<FolderCase> {
  protected:

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "support/eeprom_requests.h"
@@ -196,6 +197,8 @@ struct VerifyCase {
   int differing_word;  // -1: the image keeps every word
   std::uint16_t word_afterwards;
 };
+
+void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.name; }
 
 class VerifyTest : public EeDataTest,
                    public ::testing::WithParamInterface<VerifyCase> {};

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ void BuildPlain(TFtE2Data& data, const char* manufacturer, const char* product,
 }
 
 void ExpectChecksumCurrent(const TFtE2Data& data) {
-  EXPECT_EQ(WordAt(data.Image, 63), ReferenceChecksum(data.Image));
+  EXPECT_EQ(WordAt(data.Image, 63), ImageChecksum(data.Image));
   EXPECT_EQ(data.Checksum, WordAt(data.Image, 63));
 }
 
@@ -60,6 +61,8 @@ struct LayoutCase {
   int prefix_at;                           // -1: no prefix descriptor fits
   Bytes tail_118_to_128_without_checksum;  // bytes 118-125
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class BuildLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -136,6 +139,8 @@ struct FlagCase {
   std::uint8_t value;
 };
 
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
 class BuildFlagTest : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(BuildFlagTest, EachFlagSetsItsOwnBit) {
@@ -169,6 +174,8 @@ struct ChecksumCase {
   std::uint16_t expected;
 };
 
+void PrintTo(const ChecksumCase& c, std::ostream* os) { *os << c.name; }
+
 class ChecksumTest : public ::testing::TestWithParam<ChecksumCase> {};
 
 TEST_P(ChecksumTest, MatchesTheKnownVectors) {
@@ -198,6 +205,8 @@ struct SetterCase {
   const char* name;
   std::function<void(TFtE2Data&)> apply;
 };
+
+void PrintTo(const SetterCase& c, std::ostream* os) { *os << c.name; }
 
 class SetterChecksumTest : public ::testing::TestWithParam<SetterCase> {};
 
@@ -262,6 +271,8 @@ struct PrefixFitCase {
   bool fits;
 };
 
+void PrintTo(const PrefixFitCase& c, std::ostream* os) { *os << c.name; }
+
 class PrefixFitTest : public ::testing::TestWithParam<PrefixFitCase> {};
 
 // With the program's manufacturer and product the serial number descriptor
@@ -299,6 +310,8 @@ struct DescriptorFitCase {
   Bytes descriptor;
   bool fits;
 };
+
+void PrintTo(const DescriptorFitCase& c, std::ostream* os) { *os << c.name; }
 
 class DescriptorFitTest : public ::testing::TestWithParam<DescriptorFitCase> {};
 

@@ -9,15 +9,14 @@
 
 #include "support/profile_runs.h"
 #include "support/reprogram_run.h"
+#include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 
 namespace {
 
 using reprogram_run::ProfileRun;
 
-const std::string kConverter =
-    "\\\\?\\usb#vid_0403&pid_6001#ft000001#"
-    "{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const std::string kConverter = ConverterPath("ft000001");
 
 class ChipProfileRunTest : public VirtualBusTest,
                            public ::testing::WithParamInterface<ProfileRun> {};

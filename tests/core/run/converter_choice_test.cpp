@@ -17,10 +17,10 @@ using lumovar::ChoiceScope;
 using lumovar::ChoiceStatus;
 
 const std::string kMouse = UsbDevicePath("vid_046d&pid_c077", "1-1");
-const std::string kFirst = UsbDevicePath("vid_0403&pid_6001", "1-2");
+const std::string kFirst = ConverterPath("1-2");
 const std::string kDone = UsbDevicePath("vid_0403&pid_ec70", "1-3");
-const std::string kSecond = UsbDevicePath("vid_0403&pid_6001", "1-4");
-const std::string kThird = UsbDevicePath("vid_0403&pid_6001", "1-5");
+const std::string kSecond = ConverterPath("1-4");
+const std::string kThird = ConverterPath("1-5");
 // Foreign devices whose paths hold the texts of a converter's IDs.
 const std::string kForeignWithPid0403 =
     UsbDevicePath("vid_1234&pid_0403", "2-1");

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "chip_profile.h"
+#include "support/eeprom_words.h"
 #include "support/reprogram_run.h"
+#include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 
 namespace {
@@ -23,17 +26,7 @@ using reprogram_run::Request;
 using virtual_converter::ChipProfile;
 using virtual_converter::RequestKind;
 
-constexpr char kPath[] =
-    "\\\\?\\usb#vid_0403&pid_6001#1-2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-
-EepromImage ImageOf(const virtual_converter::Eeprom& words) {
-  EepromImage image;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    image[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
-    image[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
-  }
-  return image;
-}
+const std::string kPath = ConverterPath("1-2");
 
 std::vector<Request> Reads(std::uint16_t count) {
   std::vector<Request> reads;
@@ -48,6 +41,10 @@ struct ChipCase {
   bool chip_id;  // whether words 0x43/0x44 answer
 };
 
+void PrintTo(const ChipCase& c, std::ostream* os) {
+  *os << virtual_converter::TraitsOf(c.profile).name;
+}
+
 class ConverterLinkChipTest : public VirtualBusTest,
                               public ::testing::WithParamInterface<ChipCase> {};
 
@@ -56,13 +53,13 @@ class ConverterLinkChipTest : public VirtualBusTest,
 TEST_P(ConverterLinkChipTest, ReadsEveryWordAndWritesNothing) {
   const auto chip = bus_.Plug(kPath, GetParam().profile);
   chip->SetContents(FactoryWords());
-  ConverterLink link(kPath);
+  ConverterLink link(kPath.c_str());
   ASSERT_TRUE(link.Opened());
 
   EepromImage image;
   const RunReport report = link.Read(image);
   EXPECT_EQ(report.outcome, Outcome::Read);
-  EXPECT_EQ(image, ImageOf(FactoryWords()));
+  EXPECT_EQ(image, ImageOfWords(FactoryWords()));
   std::uint32_t id = 0;
   EXPECT_EQ(link.ReadChipId(id), GetParam().chip_id);
   if (GetParam().chip_id) {
@@ -91,7 +88,7 @@ TEST_F(ConverterLinkTest, ARejectedReadFailsAndIsNeverTakenForAWord) {
   const auto chip = bus_.Plug(kPath);
   chip->SetContents(FactoryWords());
   chip->FailRequest(RequestKind::ReadWord, 6);
-  ConverterLink link(kPath);
+  ConverterLink link(kPath.c_str());
   EepromImage image;
   const RunReport report = link.Read(image);
   EXPECT_EQ(report.outcome, Outcome::ReadFailed);
@@ -113,6 +110,8 @@ struct ReadTwiceCase {
   int passes = 2;  // whole reads sent: a first read that fails has no second
 };
 
+void PrintTo(const ReadTwiceCase& c, std::ostream* os) { *os << c.name; }
+
 class ConverterLinkReadTwiceTest
     : public VirtualBusTest,
       public ::testing::WithParamInterface<ReadTwiceCase> {};
@@ -122,7 +121,7 @@ TEST_P(ConverterLinkReadTwiceTest, KeepsTheImageOnlyWhenBothReadsAgree) {
   const auto chip = bus_.Plug(kPath);
   chip->SetContents(FactoryWords());
   if (c.fault) c.fault(*chip);
-  ConverterLink link(kPath);
+  ConverterLink link(kPath.c_str());
 
   EepromImage image;
   const RunReport report = link.ReadTwice(image);
@@ -131,7 +130,7 @@ TEST_P(ConverterLinkReadTwiceTest, KeepsTheImageOnlyWhenBothReadsAgree) {
   EXPECT_EQ(report.rejected, c.rejected);
   EXPECT_EQ(report.differences, c.differences);
   if (c.outcome == Outcome::Read) {
-    EXPECT_EQ(image, ImageOf(FactoryWords()));
+    EXPECT_EQ(image, ImageOfWords(FactoryWords()));
   }
   std::vector<Request> expected;
   for (int pass = 0; pass < c.passes; ++pass) {
@@ -186,23 +185,23 @@ INSTANTIATE_TEST_SUITE_P(Reads, ConverterLinkReadTwiceTest,
 TEST_F(ConverterLinkTest, ComparesWordByWord) {
   const auto chip = bus_.Plug(kPath);
   chip->SetContents(FactoryWords());
-  ConverterLink link(kPath);
+  ConverterLink link(kPath.c_str());
   EepromImage read;
-  EXPECT_EQ(link.Compare(ImageOf(FactoryWords()), read).outcome,
+  EXPECT_EQ(link.Compare(ImageOfWords(FactoryWords()), read).outcome,
             Outcome::Matches);
 
   virtual_converter::Eeprom other = FactoryWords();
   other[2] = 0xEC70;
   other[63] = 0x1234;
-  const RunReport report = link.Compare(ImageOf(other), read);
+  const RunReport report = link.Compare(ImageOfWords(other), read);
   EXPECT_EQ(report.outcome, Outcome::Differs);
   EXPECT_EQ(report.differences, (std::vector<lumovar::WordDifference>{
                                     {2, 0xEC70, FactoryWords()[2]},
                                     {63, 0x1234, FactoryWords()[63]}}));
-  EXPECT_EQ(read, ImageOf(FactoryWords()));
+  EXPECT_EQ(read, ImageOfWords(FactoryWords()));
 
   chip->FailRequest(RequestKind::ReadWord, 2 * 64 + 1);  // the third's first
-  EXPECT_EQ(link.Compare(ImageOf(FactoryWords()), read).outcome,
+  EXPECT_EQ(link.Compare(ImageOfWords(FactoryWords()), read).outcome,
             Outcome::ReadFailed);
 }
 
@@ -212,12 +211,12 @@ TEST_F(ConverterLinkTest, WritesAnyImageAsARunDoes) {
   chip->SetContents(FactoryWords());
   virtual_converter::Eeprom wanted = reprogram_run::ExpectedWords();
   wanted[9] = 0xBEEF;
-  ConverterLink link(kPath);
-  EXPECT_EQ(link.Write(ImageOf(wanted)).outcome, Outcome::Reprogrammed);
+  ConverterLink link(kPath.c_str());
+  EXPECT_EQ(link.Write(ImageOfWords(wanted)).outcome, Outcome::Reprogrammed);
   EXPECT_EQ(chip->Contents(), wanted);
 
   chip->ReadBackAs(9, 0x0000);
-  const RunReport report = link.Write(ImageOf(wanted));
+  const RunReport report = link.Write(ImageOfWords(wanted));
   EXPECT_EQ(report.outcome, Outcome::VerifyFailed);
   EXPECT_EQ(report.differences,
             (std::vector<lumovar::WordDifference>{{9, 0xBEEF, 0x0000}}));
@@ -226,7 +225,7 @@ TEST_F(ConverterLinkTest, WritesAnyImageAsARunDoes) {
 TEST_F(ConverterLinkTest, AHeldConverterIsNotOpened) {
   bus_.Plug(kPath);
   bus_.HoldOpen(kPath);
-  ConverterLink link(kPath);
+  ConverterLink link(kPath.c_str());
   EXPECT_FALSE(link.Opened());
   EXPECT_EQ(link.Opening().outcome, Outcome::NotOpened);
   EXPECT_EQ(link.Opening().platform_error,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct ListingCase {
   std::vector<ListedInterface> listed;
   bool lists_fail = false;  // and so the listing fails
 };
+
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kMouse = "usb#vid_046d&pid_c52b#1";
 const std::string kFirst = "usb#vid_0403&pid_6001#2";

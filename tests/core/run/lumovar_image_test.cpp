@@ -20,7 +20,7 @@ TEST(LumovarImageTest, LaysOutTheExactBytesThatARunWrites) {
   EXPECT_EQ(data.StringOffsets[1], 30);
   EXPECT_EQ(data.StringOffsets[2], 80);
   EXPECT_EQ(data.Checksum, 0x7612);
-  EXPECT_EQ(ReferenceChecksum(data.Image), 0x7612);
+  EXPECT_EQ(ImageChecksum(data.Image), 0x7612);
 }
 
 // Serial numbers of a production line: each one lands whole, or the layout
@@ -46,7 +46,7 @@ TEST_P(LumovarSerialTest, StoresTheWholeNumberOrRefuses) {
     EXPECT_EQ(data.Image[82 + 2 * i], serial[i]) << i;
     EXPECT_EQ(data.Image[83 + 2 * i], 0) << i;
   }
-  EXPECT_EQ(ReferenceChecksum(data.Image), data.Checksum);
+  EXPECT_EQ(ImageChecksum(data.Image), data.Checksum);
   EXPECT_EQ(ImageWordAt(data.Image, 4), lumovar::kProductId);
 }
 
@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SerialCase{"QV00000000000000001", true},
                       SerialCase{"QV000000000000000001", true},
                       SerialCase{"QV0000000000000000001", false},
-                      SerialCase{"QV000000000000000000000000000001", false}));
+                      SerialCase{"QV000000000000000000000000000001", false}),
+    [](const auto& info) { return info.param.serial; });
 
 // By length: 20 characters end at byte 122, leaving the prefix its 2 bytes.
 // 62 and 63 are the last lengths whose descriptor (126, 128 bytes) is below

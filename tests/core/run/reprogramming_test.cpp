@@ -15,6 +15,7 @@
 #include "support/lumovar_expected_image.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
+#include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 
 namespace {
@@ -40,27 +41,26 @@ using virtual_converter::EmulatedFtChip;
 using virtual_converter::RequestKind;
 using virtual_converter::VirtualBus;
 
-// Device paths as the platform lists them.
-std::string UsbPath(const std::string& ids, const std::string& instance) {
-  return "\\\\?\\usb#" + ids + "#" + instance +
-         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-}
-const std::string kConverter = UsbPath("vid_0403&pid_6001", "ft000001");
-const std::string kSecondConverter = UsbPath("vid_0403&pid_6001", "ft000002");
-const std::string kMouse = UsbPath("vid_046d&pid_c52b", "5&2f1e3d&0&1");
-const std::string kVendorOnly = UsbPath("vid_0403&pid_6010", "ft4232");
-const std::string kProductOnly = UsbPath("vid_1a86&pid_6001", "ch340");
+const std::string kConverter = ConverterPath("ft000001");
+const std::string kSecondConverter = ConverterPath("ft000002");
+const std::string kMouse = UsbDevicePath("vid_046d&pid_c52b", "5&2f1e3d&0&1");
+const std::string kVendorOnly = UsbDevicePath("vid_0403&pid_6010", "ft4232");
+const std::string kProductOnly = UsbDevicePath("vid_1a86&pid_6001", "ch340");
 const std::string kAlreadyReprogrammed =
-    UsbPath("vid_0403&pid_ec70", "ft000003");
+    UsbDevicePath("vid_0403&pid_ec70", "ft000003");
 // Devices whose paths hold the texts "_0403" and "_6001" but whose IDs are
 // not 0403:6001: none of them is a converter of the default identity.
-const std::string kSwappedIds = UsbPath("vid_6001&pid_0403", "1-3");
-const std::string kForeignWithPid0403 = UsbPath("vid_1234&pid_0403", "ab_6001");
+const std::string kSwappedIds = UsbDevicePath("vid_6001&pid_0403", "1-3");
+const std::string kForeignWithPid0403 =
+    UsbDevicePath("vid_1234&pid_0403", "ab_6001");
 const std::string kForeignWithBothInInstance =
-    UsbPath("VID_1A86&PID_7523", "X_0403_6001");
-const std::string kVendorOfFiveDigits = UsbPath("vid_04030&pid_6001", "1-4");
-const std::string kProductOfFiveDigits = UsbPath("vid_0403&pid_60011", "1-5");
-const std::string kProductNotHex = UsbPath("vid_0403&pid_600g", "hub_6001");
+    UsbDevicePath("VID_1A86&PID_7523", "X_0403_6001");
+const std::string kVendorOfFiveDigits =
+    UsbDevicePath("vid_04030&pid_6001", "1-4");
+const std::string kProductOfFiveDigits =
+    UsbDevicePath("vid_0403&pid_60011", "1-5");
+const std::string kProductNotHex =
+    UsbDevicePath("vid_0403&pid_600g", "hub_6001");
 
 // A converter path of exactly `length` characters.
 std::string ConverterPathOfLength(std::size_t length) {

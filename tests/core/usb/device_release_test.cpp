@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "chip_kind.h"
@@ -19,6 +20,8 @@ struct ParseCase {
   std::string ids;  // as many bytes as the platform gave
   DeviceRelease release;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ReleaseParseTest : public ::testing::TestWithParam<ParseCase> {};
 

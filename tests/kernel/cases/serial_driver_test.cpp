@@ -48,8 +48,7 @@ TEST_P(SerialDriverTest, BindsAndCarriesBytesAndTheCompanionListsIt) {
   const ProcessRun list = Companion("list");
   EXPECT_EQ(list.status, 0) << list.out;
   const std::string listed =
-      "> " + UsbDevicePath("vid_0403&pid_6001", converter.name) + "  " +
-      kind.listed;
+      "> " + ConverterPath(converter.name) + "  " + kind.listed;
   EXPECT_NE(list.out.find(listed + "\n"), std::string::npos) << list.out;
   // Listing sends the converter nothing.
   EXPECT_TRUE(exported.chip->Requests().empty());

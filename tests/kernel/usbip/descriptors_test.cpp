@@ -6,8 +6,10 @@
 #include <string>
 
 #include "server_fixture.h"
+#include "support/eeprom_words.h"
 #include "support/factory_words.h"
 #include "support/image_bytes.h"
+#include "support/image_checksum.h"
 #include "support/lumovar_expected_image.h"
 
 namespace usbip_test {
@@ -17,16 +19,9 @@ constexpr std::uint8_t kDevice = 1;
 constexpr std::uint8_t kConfiguration = 2;
 constexpr std::uint8_t kString = 3;
 
-Eeprom WordsOf(Bytes image) {
-  // The checksum made right for whatever the test changed.
-  const std::uint16_t checksum = ReferenceChecksum(image.data());
-  image[126] = static_cast<std::uint8_t>(checksum & 0xFF);
-  image[127] = static_cast<std::uint8_t>(checksum >> 8);
-  Eeprom words;
-  for (int i = 0; i < virtual_converter::kEepromWords; ++i) {
-    words[i] = WordAt(image.data(), i);
-  }
-  return words;
+// The checksum made right for whatever the test changed.
+Eeprom WordsOf(const Bytes& image) {
+  return WordsOfImage(WithChecksum(image).data());
 }
 
 Eeprom Blank() {

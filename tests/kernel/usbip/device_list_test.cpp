@@ -4,26 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "server_fixture.h"
+#include "support/eeprom_words.h"
 #include "support/factory_words.h"
-#include "support/image_bytes.h"
 #include "support/lumovar_expected_image.h"
 
 namespace usbip_test {
 namespace {
 
-Eeprom WordsOf(const Bytes& image) {
-  Eeprom words;
-  for (int i = 0; i < virtual_converter::kEepromWords; ++i) {
-    words[i] = WordAt(image.data(), i);
-  }
-  return words;
-}
-
 using DeviceListTest = ServerTest;
 
 TEST_F(DeviceListTest, ListsEachConverterWithTheIdentityItsEepromGives) {
   server_.Export(ChipHolding(reprogram_run::FactoryWords()));
-  server_.Export(ChipHolding(WordsOf(ExpectedImage()), ChipProfile::FT232R));
+  server_.Export(
+      ChipHolding(WordsOfImage(ExpectedImage().data()), ChipProfile::FT232R));
   server_.Export(
       ChipHolding(reprogram_run::FactoryWords(), ChipProfile::FT232AM));
 
@@ -78,7 +71,7 @@ TEST_F(DeviceListTest, AnImportedConverterIsNotListedUntilItIsDetached) {
 TEST_F(DeviceListTest, ImportOfAKnownBusIdTellsItsDeviceAndKeepsTheConnection) {
   server_.Export(ChipHolding(reprogram_run::FactoryWords()));
   const std::string busid =
-      server_.Export(ChipHolding(WordsOf(ExpectedImage())));
+      server_.Export(ChipHolding(WordsOfImage(ExpectedImage().data())));
   Client client(server_.Port());
   const ImportReply reply = client.Import(busid);
   ASSERT_EQ(reply.status, 0u);

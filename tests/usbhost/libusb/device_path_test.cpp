@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ft_usb_dev.h"
+#include "support/usb_device_path.h"
 
 namespace {
 
@@ -18,9 +20,6 @@ using libusb_host::DeviceNodePath;
 using libusb_host::DevicePath;
 using libusb_host::InstanceId;
 using Ports = std::vector<std::uint8_t>;
-
-const std::string kPrefix = "\\\\?\\usb#";
-const std::string kGuid = "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 
 struct PathCase {
   const char* name;
@@ -31,6 +30,8 @@ struct PathCase {
   std::string instance;
   std::string path;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class DevicePathTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -46,24 +47,24 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DevicePathTest,
     ::testing::Values(
         PathCase{"DefaultConverterBehindOneHub", 0x0403, 0x6001, 1, {1, 4},
-                 "1-1.4", kPrefix + "vid_0403&pid_6001#1-1.4" + kGuid},
+                 "1-1.4", UsbDevicePath("vid_0403&pid_6001", "1-1.4")},
         PathCase{"ReprogrammedConverterOnARootPort", 0x0403, 0xEC70, 2, {3},
-                 "2-3", kPrefix + "vid_0403&pid_ec70#2-3" + kGuid},
+                 "2-3", UsbDevicePath("vid_0403&pid_ec70", "2-3")},
         PathCase{"HexIsLowerCase", 0xABCD, 0xEF01, 3, {2},
-                 "3-2", kPrefix + "vid_abcd&pid_ef01#3-2" + kGuid},
+                 "3-2", UsbDevicePath("vid_abcd&pid_ef01", "3-2")},
         PathCase{"HexIsPaddedToFourDigits", 0x0001, 0x000A, 1, {1},
-                 "1-1", kPrefix + "vid_0001&pid_000a#1-1" + kGuid},
+                 "1-1", UsbDevicePath("vid_0001&pid_000a", "1-1")},
         PathCase{"AllOnes", 0xFFFF, 0xFFFF, 1, {1},
-                 "1-1", kPrefix + "vid_ffff&pid_ffff#1-1" + kGuid},
+                 "1-1", UsbDevicePath("vid_ffff&pid_ffff", "1-1")},
         PathCase{"RootHubHasNoPortChain", 0x1D6B, 0x0002, 1, {},
-                 "1-0", kPrefix + "vid_1d6b&pid_0002#1-0" + kGuid},
+                 "1-0", UsbDevicePath("vid_1d6b&pid_0002", "1-0")},
         PathCase{"NumbersAreDecimalWithoutPadding", 0x0403, 0x6001, 12, {10, 2},
-                 "12-10.2", kPrefix + "vid_0403&pid_6001#12-10.2" + kGuid},
+                 "12-10.2", UsbDevicePath("vid_0403&pid_6001", "12-10.2")},
         PathCase{"DeepestChainAndLargestNumbers", 0x0403, 0x6001, 255,
                  {255, 255, 255, 255, 255, 255, 255},
                  "255-255.255.255.255.255.255.255",
-                 kPrefix + "vid_0403&pid_6001#255-255.255.255.255.255.255.255" +
-                     kGuid}),
+                 UsbDevicePath("vid_0403&pid_6001",
+                               "255-255.255.255.255.255.255.255")}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 

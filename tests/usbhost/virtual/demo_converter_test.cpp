@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ft_e2_data.h"
+#include "support/eeprom_words.h"
 #include "support/image_bytes.h"
 
 namespace {
@@ -15,15 +16,6 @@ namespace {
 using virtual_converter::kDemoConverterPath;
 using virtual_converter::kDemoFactoryImage;
 using virtual_converter::MakeDemoConverter;
-
-std::array<std::uint8_t, 128> BytesOf(const virtual_converter::Eeprom& words) {
-  std::array<std::uint8_t, 128> bytes{};
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    bytes[2 * i] = static_cast<std::uint8_t>(words[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
-  }
-  return bytes;
-}
 
 // The string whose descriptor pointer (offset | 0x80, length) sits at `word`.
 std::string StringAt(const std::uint8_t* image, int word) {
@@ -39,7 +31,7 @@ std::string StringAt(const std::uint8_t* image, int word) {
 // The recorded factory image is what a converter of the default identity
 // carries: a tool that checks IDs, strings and the checksum accepts it.
 TEST(DemoConverter, FactoryImageIsAValidDefaultImage) {
-  const auto bytes = BytesOf(kDemoFactoryImage);
+  const EepromBytes bytes = ImageOfWords(kDemoFactoryImage);
   const std::uint8_t* image = bytes.data();
   EXPECT_EQ(WordAt(image, 1), 0x0403);
   EXPECT_EQ(WordAt(image, 2), 0x6001);
@@ -47,7 +39,9 @@ TEST(DemoConverter, FactoryImageIsAValidDefaultImage) {
   EXPECT_EQ(StringAt(image, 7), "FTDI");
   EXPECT_EQ(StringAt(image, 8), "FT232R USB UART");
   EXPECT_EQ(StringAt(image, 9), "A9C4E2F1");
-  EXPECT_EQ(WordAt(image, 63), ReferenceChecksum(image));
+  // The recorded checksum word pins the core's checksum rule.
+  EXPECT_EQ(ImageChecksum(image), 0x311D);
+  EXPECT_EQ(WordAt(image, 63), 0x311D);
 }
 
 TEST(DemoConverter, PlugsOneConverterWithTheFactoryImage) {

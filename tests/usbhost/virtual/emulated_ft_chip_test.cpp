@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "support/setup_packet.h"
@@ -221,12 +222,19 @@ TEST(EmulatedFtChipTest, IndexPastTheEepromStalls) {
   }
 }
 
-class FailRequestTest : public ::testing::TestWithParam<RequestKind> {};
+struct FailingKind {
+  const char* name;
+  RequestKind kind;
+};
+
+void PrintTo(const FailingKind& c, std::ostream* os) { *os << c.name; }
+
+class FailRequestTest : public ::testing::TestWithParam<FailingKind> {};
 
 // Three rounds of erase, write word r, read word r; the second request of
 // one kind is told to fail.
 TEST_P(FailRequestTest, FailsExactlyTheNthOfItsKind) {
-  const RequestKind failing = GetParam();
+  const RequestKind failing = GetParam().kind;
   EmulatedFtChip chip;
   chip.FailRequest(failing, 2);
   Eeprom after_round_2{};
@@ -271,22 +279,12 @@ TEST_P(FailRequestTest, FailsExactlyTheNthOfItsKind) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FailRequestTest,
-                         ::testing::Values(RequestKind::ReadWord,
-                                           RequestKind::WriteWord,
-                                           RequestKind::Erase),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case RequestKind::ReadWord:
-                               return "ReadWord";
-                             case RequestKind::WriteWord:
-                               return "WriteWord";
-                             case RequestKind::Erase:
-                               return "Erase";
-                             default:
-                               return "Other";
-                           }
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FailRequestTest,
+    ::testing::Values(FailingKind{"ReadWord", RequestKind::ReadWord},
+                      FailingKind{"WriteWord", RequestKind::WriteWord},
+                      FailingKind{"Erase", RequestKind::Erase}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EmulatedFtChipTest, FailureCountIsOverTheChipsLifeNotTheRecord) {
   EmulatedFtChip chip;

@@ -47,6 +47,8 @@ std::unique_ptr<HostBed> MakeVirtualBusBed() {
 }
 
 INSTANTIATE_TEST_SUITE_P(VirtualBus, HostConformanceTest,
-                         ::testing::Values(&MakeVirtualBusBed));
+                         ::testing::Values(host_conformance::HostKind{
+                             "VirtualBus", &MakeVirtualBusBed}),
+                         host_conformance::HostKindName);
 
 }  // namespace

@@ -203,7 +203,8 @@ TEST_P(UnplugAfterTest, DeviceIsGoneOnceTheLastAnswerIsGiven) {
   ExpectOpenFails(bus, kPath, Status::NotFound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, UnplugAfterTest, ::testing::Values(0, 1, 3));
+INSTANTIATE_TEST_SUITE_P(Counts, UnplugAfterTest, ::testing::Values(0, 1, 3),
+                         ::testing::PrintToStringParamName());
 
 TEST(VirtualBus, LatencyDelaysEveryTransfer) {
   using std::chrono::milliseconds;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -73,6 +74,8 @@ struct PlaceCase {
   const char* local_app_data;  // null: not set
   const char* expected;        // null: no folder
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowsDataDirectoryTest : public ::testing::TestWithParam<PlaceCase> {
  protected:

@@ -26,7 +26,10 @@
 #include "converter_presence.h"
 #include "program_output.h"
 #include "run_report.h"
+#include "support/eeprom_words.h"
+#include "support/image_checksum.h"
 #include "support/lumovar_expected_image.h"
+#include "support/usb_device_path.h"
 #include "win32/bounded_wait.h"
 #include "win32/scratch_folder.h"
 
@@ -46,9 +49,7 @@ constexpr DWORD kPlugTimeoutMs = 5000;
 constexpr DWORD kWatchTimeoutMs = 20000;
 constexpr DWORD kWatchEndTimeoutMs = 10000;
 // How the converter's interface is listed and named with --device.
-constexpr char kConverterPath[] =
-    "\\\\?\\usb#vid_0403&pid_6001#lumoemu0001#"
-    "{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const std::string kConverterPath = ConverterPath("lumoemu0001");
 constexpr char kReplugHint[] =
     "lumovar710: unplug the converter and plug it in again; it comes back as ";
 constexpr char kNotFoundCause[] =
@@ -65,29 +66,12 @@ Words FactoryWords() {
   return words;
 }
 
-Words WordsOf(const Bytes& image) {
-  Words words{};
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    words[i] = WordAt(image.data(), static_cast<int>(i));
-  }
-  return words;
-}
-
-Words ExpectedWords() { return WordsOf(ExpectedImage()); }
+Words ExpectedWords() { return WordsOfImage(ExpectedImage().data()); }
 
 Words Erased() {
   Words words;
   words.fill(0xFFFF);
   return words;
-}
-
-Bytes BytesOf(const Words& words) {
-  Bytes bytes;
-  for (std::uint16_t word : words) {
-    bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-  }
-  return bytes;
 }
 
 // An image another product left on a converter of the default identity:
@@ -100,11 +84,8 @@ Bytes OldImage() {
     const Bytes descriptor = DescriptorOf(text);
     image.insert(image.end(), descriptor.begin(), descriptor.end());
   }
-  image.resize(126, 0x00);
-  const std::uint16_t checksum = ReferenceChecksum(image.data());
-  image.push_back(static_cast<std::uint8_t>(checksum & 0xFF));
-  image.push_back(static_cast<std::uint8_t>(checksum >> 8));
-  return image;
+  image.resize(128, 0x00);
+  return WithChecksum(image);
 }
 
 // The first `count` words of `over` laid over `under`.
@@ -275,8 +256,7 @@ TEST_F(CompanionOnConverterTest, FindsTheConverterBehindOtherDevices) {
     EXPECT_EQ(list.lines[i].rfind("  \\\\?\\usb#vid_", 0), 0u) << i;
   }
   // The driver's hardware IDs carry no REV_, so the chip kind is unknown.
-  EXPECT_EQ(list.lines.back(),
-            std::string("> ") + kConverterPath + "  unknown");
+  EXPECT_EQ(list.lines.back(), "> " + kConverterPath + "  unknown");
   ExpectReprogrammed(run);
 }
 
@@ -407,7 +387,7 @@ std::string BackupNamed(const ProgramOutput& run) {
 std::string TextOf(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 TEST_F(CompanionOnConverterTest, ProgramBacksUpTheOldImageBeforeTheErase) {
-  const Words old = WordsOf(OldImage());
+  const Words old = WordsOfImage(OldImage().data());
   ASSERT_TRUE(control_->Seed(old));
 
   const ProgramOutput run = Companion("program");
@@ -426,7 +406,7 @@ TEST_F(CompanionOnConverterTest, ProgramBacksUpTheOldImageBeforeTheErase) {
 }
 
 TEST_F(CompanionOnConverterTest, RestoreOfTheBackupGivesBackTheOldImage) {
-  ASSERT_TRUE(control_->Seed(WordsOf(OldImage())));
+  ASSERT_TRUE(control_->Seed(WordsOfImage(OldImage().data())));
   const std::string backup = BackupNamed(Companion("program"));
   ASSERT_NE(backup, "");
   ASSERT_TRUE(control_->Seed(ExpectedWords()));  // a fresh request log
@@ -436,10 +416,10 @@ TEST_F(CompanionOnConverterTest, RestoreOfTheBackupGivesBackTheOldImage) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.CauseLine(), std::string(kReplugHint) + "0403:6001");
   EXPECT_EQ(run.LastLine(), "DEVICE RESTORED");
-  EXPECT_EQ(Eeprom(), WordsOf(OldImage()));
+  EXPECT_EQ(Eeprom(), WordsOfImage(OldImage().data()));
   EXPECT_EQ(Received(), Then(Then(ReadRequests(ExpectedWords()),
                                   ReadRequests(ExpectedWords())),
-                             WriteRequests(WordsOf(OldImage()))));
+                             WriteRequests(WordsOfImage(OldImage().data()))));
   // The image it replaced was backed up in turn.
   const std::string second = BackupNamed(run);
   EXPECT_TRUE(second.ends_with("-QV000001.bin")) << second;
@@ -501,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CompanionBadFileTest,
 
 std::string ChecksumLine(const Bytes& image) {
   const std::uint16_t stored = WordAt(image.data(), 63);
-  const std::uint16_t computed = ReferenceChecksum(image.data());
+  const std::uint16_t computed = ImageChecksum(image.data());
   char line[80];
   if (stored == computed) {
     std::snprintf(line, sizeof line, "Checksum        0x%04X (correct)",
@@ -530,13 +510,13 @@ class CompanionReadTest : public CompanionOnConverterTest,
 
 TEST_P(CompanionReadTest, ShowsTheDumpAndTheSummary) {
   const ReadCase& c = GetParam();
-  ASSERT_TRUE(control_->Seed(WordsOf(c.eeprom)));
+  ASSERT_TRUE(control_->Seed(WordsOfImage(c.eeprom.data())));
 
   const ProgramOutput run = Companion("read");
 
   EXPECT_EQ(run.status, 0);
   ASSERT_EQ(run.lines.size(), 2u + 8u + 1u + 9u + 1u);
-  EXPECT_EQ(run.lines[0], std::string("Device          ") + kConverterPath);
+  EXPECT_EQ(run.lines[0], "Device          " + kConverterPath);
   // The driver's hardware IDs carry no REV_: no chip kind, and no chip ID
   // line.
   EXPECT_EQ(run.lines[1], "Chip kind       unknown");
@@ -552,8 +532,8 @@ TEST_P(CompanionReadTest, ShowsTheDumpAndTheSummary) {
   EXPECT_EQ(run.lines[18], c.serial_line);
   EXPECT_EQ(run.lines[19], ChecksumLine(c.eeprom));
   EXPECT_EQ(run.LastLine(), "DEVICE READ");
-  EXPECT_EQ(Received(), ReadRequests(WordsOf(c.eeprom)));
-  EXPECT_EQ(Eeprom(), WordsOf(c.eeprom));
+  EXPECT_EQ(Received(), ReadRequests(WordsOfImage(c.eeprom.data())));
+  EXPECT_EQ(Eeprom(), WordsOfImage(c.eeprom.data()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -564,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "|.....`...-......|",
                  "Vendor ID       0x0403", "Product ID      0x6001",
                  "Serial number   \"FT5A1B2C\""},
-        ReadCase{"NoImage", BytesOf(FactoryWords()),
+        ReadCase{"NoImage", BytesOfWords(FactoryWords()),
                  "0000  00 40 01 40 02 40 03 40  04 40 05 40 06 40 07 40 "
                  "|.@.@.@.@.@.@.@.@|",
                  "Vendor ID       0x4001", "Product ID      0x4002",
@@ -572,14 +552,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CompanionOnConverterTest, ReadToAFileWritesExactlyTheEeprom) {
-  ASSERT_TRUE(control_->Seed(WordsOf(OldImage())));
+  ASSERT_TRUE(control_->Seed(WordsOfImage(OldImage().data())));
   const std::string file = FileInTest("read.bin");
 
   const ProgramOutput run = Companion("read --output " + Quoted(file));
 
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.lines, std::vector<std::string>{"DEVICE READ"});
-  EXPECT_EQ(ReadWholeFile(file), TextOf(BytesOf(Eeprom())));
+  EXPECT_EQ(ReadWholeFile(file), TextOf(BytesOfWords(Eeprom())));
   EXPECT_EQ(ReadWholeFile(file), TextOf(OldImage()));
 }
 
@@ -650,7 +630,7 @@ TEST_P(CompanionVerifyTest, ComparesWithoutWriting) {
 std::vector<VerifyCase> VerifyCases() {
   Words one_off = ExpectedWords();
   one_off[10] = 0x1234;
-  const Words old = WordsOf(OldImage());
+  const Words old = WordsOfImage(OldImage().data());
   return {
       {"OneWordDiffers",
        one_off,
@@ -698,10 +678,8 @@ TEST_P(CompanionDeviceTest, TakesTheNamedConverterOnly) {
 }
 
 std::vector<DeviceCase> DeviceCases() {
-  const std::string listed = std::string(" --device ") + kConverterPath;
-  const std::string missing =
-      "\\\\?\\usb#vid_0403&pid_6001#lumoemu0002#"
-      "{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+  const std::string listed = " --device " + kConverterPath;
+  const std::string missing = ConverterPath("lumoemu0002");
   return {
       {"VerifyListed",
        "verify" + listed,
@@ -744,7 +722,7 @@ std::vector<std::string> LinesIn(const std::string& text) {
 constexpr std::size_t kTimeLength = 19;
 
 TEST_F(CompanionOnConverterTest, WatchProgramsTheConverterOnceUntilCtrlC) {
-  const Words old = WordsOf(OldImage());
+  const Words old = WordsOfImage(OldImage().data());
   ASSERT_TRUE(control_->Seed(old));
   const std::string log = FileInTest("line.csv");
   StartedProgram watch(Quoted(companion) + " watch --serials QV000001 --log " +

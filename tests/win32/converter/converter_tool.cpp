@@ -19,6 +19,7 @@
 
 #include "converter_control_client.h"
 #include "converter_presence.h"
+#include "support/eeprom_words.h"
 
 namespace {
 
@@ -40,24 +41,21 @@ int Plugged(Control& control, bool converter, unsigned others) {
 bool ReadWords(const char* name, Words& words) {
   FILE* file = std::fopen(name, "rb");
   if (!file) return false;
-  unsigned char bytes[sizeof(Words)];
-  const bool whole = std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes &&
-                     std::fgetc(file) == EOF;
+  EepromBytes image{};
+  const bool whole =
+      std::fread(image.data(), 1, image.size(), file) == image.size() &&
+      std::fgetc(file) == EOF;
   std::fclose(file);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    words[i] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-  }
+  words = WordsOfImage(image.data());
   return whole;
 }
 
 bool WriteWords(const char* name, const Words& words) {
   FILE* file = std::fopen(name, "wb");
   if (!file) return false;
-  bool ok = true;
-  for (std::uint16_t word : words) {
-    ok = ok && std::fputc(word & 0xFF, file) != EOF &&
-         std::fputc(word >> 8, file) != EOF;
-  }
+  const EepromBytes image = ImageOfWords(words);
+  const bool ok =
+      std::fwrite(image.data(), 1, image.size(), file) == image.size();
   return std::fclose(file) == 0 && ok;
 }
 

@@ -10,6 +10,7 @@
 #include "ee_data.h"
 #include "ft_usb_dev.h"
 #include "ft_usb_view.h"
+#include "support/usb_device_path.h"
 #include "win32_api.h"
 
 namespace {
@@ -52,9 +53,7 @@ TEST(RealPlatformDeviceTest, OpenIsExclusiveUntilTheObjectGoesAway) {
 
 TEST(RealPlatformDeviceTest, AnAbsentDeviceDoesNotOpen) {
   TFtUsbDev device;
-  device.SetPath(
-      "\\\\?\\usb#vid_0403&pid_6001#absent#"
-      "{a5dcbf10-6530-11d2-901f-00c04fb951ed}");
+  device.SetPath(ConverterPath("absent").c_str());
   EXPECT_FALSE(device.Open());
   EXPECT_EQ(device.Handle, INVALID_HANDLE_VALUE);
 }

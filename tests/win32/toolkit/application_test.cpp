@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The application's message loop: ProcessMessages, and Run until the main
 // form is closed, however it is closed.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct CloseCase {
   const char* name;
   void (*close)(HWND form);
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class ClosingTest : public MainFormTest,
                     public testing::WithParamInterface<CloseCase> {};

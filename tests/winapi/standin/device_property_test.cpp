@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 #include "win32_api.h"
 #include "winapi/standin/setupapi_calls.h"
@@ -31,9 +32,7 @@ constexpr GUID kUsbDeviceClass = {
     {0x80, 0x56, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 constexpr unsigned char kFill = 0xA5;
 
-const std::string kConverter =
-    "\\\\?\\usb#vid_0403&pid_6001#1-1.4#{a5dcbf10-6530-11d2-901f-"
-    "00c04fb951ed}";
+const std::string kConverter = ConverterPath("1-1.4");
 
 // The two IDs, their terminators and the list's.
 std::string Ids(const std::string& with_revision, const std::string& without) {

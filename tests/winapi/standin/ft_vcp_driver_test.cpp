@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,8 @@ struct TranslationCase {
   DWORD expected_returned;
   std::function<void(Eeprom&)> change;  // what the request does to the chip
 };
+
+void PrintTo(const TranslationCase& c, std::ostream* os) { *os << c.name; }
 
 class VcpTranslationTest
     : public VcpDriverTest,

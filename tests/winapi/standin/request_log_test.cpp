@@ -19,6 +19,7 @@
 #include "support/log_time.h"
 #include "support/reprogram_run.h"
 #include "support/run_on_bus.h"
+#include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 #include "win32_api.h"
 
@@ -29,8 +30,7 @@ using virtual_converter::EmulatedFtChip;
 using virtual_converter::RequestKind;
 using virtual_converter::VirtualBus;
 
-constexpr char kPath[] =
-    "\\\\?\\usb#vid_0403&pid_6001#1-2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const std::string kPath = ConverterPath("1-2");
 
 // A host's or the driver's line, without its time.
 struct LoggedLine {
@@ -242,6 +242,8 @@ struct RefusedCase {
   std::string line;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class RefusedRequestLogTest
     : public VirtualBusTest,
       public ::testing::WithParamInterface<RefusedCase> {};
@@ -249,8 +251,8 @@ class RefusedRequestLogTest
 TEST_P(RefusedRequestLogTest, LogsNoRequestAndTheError) {
   const RefusedCase& c = GetParam();
   const auto chip = reprogram_run::PlugFactoryConverter(bus_, kPath);
-  const HANDLE device = CreateFileA(kPath, GENERIC_READ | GENERIC_WRITE, 0,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE device = CreateFileA(kPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(device, INVALID_HANDLE_VALUE);
   std::uint8_t in[4] = {0x05, 0x00, 0x00, 0x00};
   std::uint8_t out[4] = {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reprogramming.h"
+#include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 #include "win32_api.h"
 #include "winapi/standin/setupapi_calls.h"
@@ -34,8 +35,7 @@ constexpr GUID kOtherClass = {0xA5DCBF10,
                               {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xEE}};
 
 std::string PathNo(int n) {
-  return "\\\\?\\usb#vid_0403&pid_6001#5&1a2b3c&0&" + std::to_string(n) +
-         "#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+  return ConverterPath("5&1a2b3c&0&" + std::to_string(n));
 }
 
 DWORD DetailOf(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* record,

@@ -3,6 +3,7 @@
 // line that says so and what to run instead, and exit status 1.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct ProgramCase {
   const char* name;
   const char* binary;
 };
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
 class NoDisplayTest : public testing::TestWithParam<ProgramCase> {};
 

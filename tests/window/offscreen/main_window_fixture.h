@@ -11,11 +11,10 @@
 #include "main.h"
 #include "main_form_lifetime.h"
 #include "qt_window_adapter.h"
+#include "support/usb_device_path.h"
 #include "support/virtual_bus_fixture.h"
 
-constexpr char kConverterPath[] =
-    "\\\\?\\usb#vid_0403&pid_6001#a9c4e2f1#{a5dcbf10-6530-11d2-901f-"
-    "00c04fb951ed}";
+inline const std::string kConverterPath = ConverterPath("a9c4e2f1");
 
 class MainWindowTest : public VirtualBusTest {
  protected:

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -91,6 +92,8 @@ struct RunCase {
   void (*prepare)(virtual_converter::VirtualBus& bus);
   const char* text;
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 class RunOutcomeTest : public MainWindowTest,
                        public testing::WithParamInterface<RunCase> {};
