@@ -5,7 +5,7 @@
 // calls. Prints how much the real path costs on top, and how many USB
 // transfers a run makes against the 129 it cannot do without (erase, 64
 // writes, 64 read-backs). Must run under umockdev-wrapper
-// (scripts/bench-usb.sh).
+// (`scripts/bench.sh usb`).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   if (!emulated_usb::UnderUmockdevPreload()) {
     std::fprintf(stderr,
                  "usb_path_benchmark: run under umockdev-wrapper "
-                 "(scripts/bench-usb.sh)\n");
+                 "(scripts/bench.sh usb)\n");
     return 2;
   }
   benchmark::Initialize(&argc, argv);

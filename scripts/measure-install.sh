@@ -5,7 +5,8 @@
 # come from here.
 #   scripts/measure-install.sh [--full] [WORKDIR]
 #
-# Needs root, Debian's mirror and a few GB of disk; installs debootstrap if it
+# Needs root, the Debian 12 mirror this machine's apt uses (its sources name
+# it: scripts/apt-mirror.sh) and a few GB of disk; installs debootstrap if it
 # is missing. In WORKDIR (default /var/tmp/lumovar-measure) it makes a Debian 12
 # root, base/, that holds the packages of scripts/fresh-machine-packages.txt
 # (those that Debian 12 has), with no package lists and an empty download
@@ -23,7 +24,13 @@ cd "$(dirname "$0")/.."
 full=0
 if [ "${1:-}" = "--full" ]; then full=1; shift; fi
 work=$(realpath -m "${1:-/var/tmp/lumovar-measure}")
-mirror=http://deb.debian.org/debian
+# The fresh machine takes its packages from where this one does.
+if ! mirror=$(scripts/apt-mirror.sh bookworm) ||
+  ! security=$(scripts/apt-mirror.sh bookworm-security); then
+  echo "measure-install.sh: this machine's apt sources name no Debian 12" \
+    "(bookworm) mirror, or none for its security updates" >&2
+  exit 2
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "measure-install.sh: run it as root (it makes and enters a chroot)" >&2
@@ -68,7 +75,7 @@ make_base() {
   cat >"$base/etc/apt/sources.list" <<EOF
 deb $mirror bookworm main
 deb $mirror bookworm-updates main
-deb ${mirror}-security bookworm-security main
+deb $security bookworm-security main
 EOF
   # apt and dpkg as the project's machines have them set.
   echo force-unsafe-io >"$base/etc/dpkg/dpkg.cfg.d/apt-speedup"

@@ -48,10 +48,13 @@ std::string CodeText(DWORD code) {
 std::string BufferText(const void* buffer, DWORD size) {
   if (!buffer) return "null";
   constexpr DWORD kShown = 8;
-  return "[" +
-         usbhost::HexBytes(static_cast<const std::uint8_t*>(buffer),
-                           size < kShown ? size : kShown) +
-         (size > kShown ? " ...]" : "]");
+  // Appended, not "[" + ...: GCC 12 at -O3 sees an overlap in the latter
+  // that cannot happen (-Wrestrict), which -Werror would make an error.
+  std::string text = "[";
+  text += usbhost::HexBytes(static_cast<const std::uint8_t*>(buffer),
+                            size < kShown ? size : kShown);
+  text += size > kShown ? " ...]" : "]";
+  return text;
 }
 
 // The codes that the driver and the host translation give.

@@ -4,7 +4,7 @@
 // sends the converter the same requests. Both meet the same emulated
 // converter through usbcore and usbfs; the ratio is what the program adds
 // (its start, the search, the open, the checks) on top of the transfers.
-// Runs inside the test guest (scripts/bench-kernel.sh).
+// Runs inside the test guest (`scripts/bench.sh kernel`).
 #include <libusb.h>
 
 #include <algorithm>
