@@ -11,8 +11,10 @@
 #include "exit_status.h"
 #include "file_system.h"
 #include "open_usb_session.h"
+#include "run_guard.h"
 
 int main(int argc, char** argv) {
+  runguard::IgnoreBrokenPipes();
   const cli::ParseResult parsed =
       cli::ParseCommandLine(cli::platform::Arguments(argc, argv));
   if (!parsed.ok) return cli::RefuseInput(std::cerr, parsed.error);

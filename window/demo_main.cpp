@@ -7,9 +7,11 @@
 #include "demo_converter.h"
 #include "entry_point.h"
 #include "request_log.h"
+#include "run_guard.h"
 #include "usb_host.h"
 
 int main(int argc, char** argv) {
+  runguard::IgnoreBrokenPipes();
   // LUMOVAR710_DEBUG=1: each request on standard error (README).
   const usbhost::ScopedRequestLog log(usbhost::RequestLogFromEnvironment());
   const auto demo = virtual_converter::MakeDemoConverter();

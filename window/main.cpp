@@ -3,6 +3,7 @@
 
 #include "converter_search.h"
 #include "main_form_description.h"
+#include "run_guard.h"
 
 TSDIAppForm* SDIAppForm = nullptr;
 
@@ -42,6 +43,9 @@ void TSDIAppForm::ProgramBitBtnClick(vcl::TObject*) {
   vcl::Application->ProcessMessages();
   ProgramBitBtn->OnClick =
       vcl::MakeEvent(this, &TSDIAppForm::ProgramBitBtnClick);
+  // Asked to stop during the run, which the run held off: end now that it
+  // is whole, and start nothing new.
+  if (runguard::StopRequested()) vcl::Application->Terminate();
 }
 
 void TSDIAppForm::FormActivate(vcl::TObject*) {

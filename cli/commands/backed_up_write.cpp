@@ -36,8 +36,8 @@ BackedUpWrite WriteBackedUp(const std::string& path, const WritePlan& plan) {
   EepromImage image;
   result.problem = plan.make_image(image);
   if (!result.problem.empty()) return result;
-  // From the erase on, a signal must not leave half an image: it waits for
-  // the run, and the outcome, to end.
+  // The run holds the requests to stop from its erase on; caught from here
+  // for good, they also wait for the outcome to be printed.
   CatchStopRequests();
   result.report = link.Write(image);
   return result;

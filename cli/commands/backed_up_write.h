@@ -2,9 +2,9 @@
 // A write that keeps the old image first: under one open, the converter's
 // words are read twice, and saved when the two reads agree (whatever their
 // checksum), the new image is made, and only then erased, written and read
-// back, with the signals that would end the program held from the erase on
-// (CatchStopRequests). `program`, `restore` and the production line all
-// write this way.
+// back, with the requests to stop held from the erase on, until the outcome
+// is printed (CatchStopRequests). `program`, `restore` and the production
+// line all write this way.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ft_e2_data.h"
+#include "run_guard.h"
 
 namespace lumovar {
 
@@ -29,6 +30,9 @@ std::vector<WordDifference> WordDifferences(const std::uint8_t* expected,
 }
 
 RunReport EraseWriteVerify(TEeData& device) {
+  // From the erase to the end of the check nothing the platform sends may
+  // end the program: half an image is a converter that no longer works.
+  const runguard::RunHold hold;
   if (!device.Erase()) return RejectedIn(Outcome::EraseFailed, device);
   if (!device.WriteAll()) return RejectedIn(Outcome::WriteFailed, device);
   std::uint8_t written[kImageSize];

@@ -10,7 +10,8 @@ namespace lumovar {
 
 // Erases the converter, writes the words in `device.Image` and reads them
 // back: EraseFailed, WriteFailed, VerifyFailed (with the differences) or
-// Reprogrammed.
+// Reprogrammed. The program's requests to stop are held meanwhile
+// (runguard::RunHold).
 RunReport EraseWriteVerify(TEeData& device);
 
 // A report of `outcome` for the requests of the last step that the driver

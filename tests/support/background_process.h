@@ -62,10 +62,22 @@ class BackgroundProcess {
                                        O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(),
+    // As a shell starts it: a signal that the test's process ignores (a
+    // closed pipe's, say) must not be ignored by the program already.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      sigaddset(&defaults, signal);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(),
                     envp.data()) != 0) {
       pid_ = -1;
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (output_.empty()) {
       close(pipe_ends[1]);
@@ -86,6 +98,7 @@ class BackgroundProcess {
   bool Started() const { return pid_ > 0; }
   pid_t Pid() const { return pid_; }
   std::string Output() {
+    if (reader_gone_) return piped_;
     if (pipe_ < 0) return ReadWholeFile(output_);
     char chunk[4096];
     for (ssize_t got; (got = read(pipe_, chunk, sizeof chunk)) > 0;) {
@@ -105,6 +118,15 @@ class BackgroundProcess {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+  }
+
+  // The pipe's reader goes away, as `head` does once it has its lines: the
+  // program's next write finds no reader. What came before stays in Output().
+  void CloseOutput() {
+    Output();
+    close(pipe_);
+    pipe_ = -1;
+    reader_gone_ = true;
   }
 
   // Sends `signal` unless the program has ended, and waits for its end; the
@@ -145,6 +167,7 @@ class BackgroundProcess {
   std::string output_;
   int pipe_ = -1;      // the pipe's end to read, when there is one
   std::string piped_;  // what came through it so far
+  bool reader_gone_ = false;
   pid_t pid_ = -1;
   bool ended_ = false;
   int status_ = 0;

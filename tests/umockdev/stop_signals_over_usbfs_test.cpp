@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -229,7 +230,8 @@ std::string CaseName(const ::testing::TestParamInfo<SignalCase>& info) {
   const auto& [command, signal, held] = info.param;
   const std::string signal_name = signal == SIGINT    ? "Sigint"
                                   : signal == SIGTERM ? "Sigterm"
-                                                      : "Sighup";
+                                  : signal == SIGHUP  ? "Sighup"
+                                                      : "Sigquit";
   return ::testing::PrintToString(command) + signal_name + "During" + held.name;
 }
 
@@ -237,8 +239,54 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, StopSignalMidRunTest,
     ::testing::Combine(::testing::Values(Command::Program, Command::Restore,
                                          Command::Watch),
-                       ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                       ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
                        ::testing::Values(kErase, kWrite)),
     CaseName);
+
+// The reader of the output goes away in the middle of a run, as `| head`
+// does, or `| tee` ended by the Ctrl-C that the companion holds: the lines
+// that follow are lost, and the run goes on to its end. A line goes on to
+// the next converter and ends on Ctrl-C. The lost output is a failure.
+class ClosedPipeMidRunTest : public StopSignalOverUsbfsTest,
+                             public ::testing::WithParamInterface<Command> {
+ protected:
+  // Polls until the converter beside holds the new image.
+  bool BesideProgrammed() {
+    for (int tries = 0; tries < 3000; ++tries) {
+      if (Chip(kBeside).Contents() == reprogram_run::ExpectedWords()) {
+        return true;
+      }
+      usleep(10000);
+    }
+    return false;
+  }
+};
+
+TEST_P(ClosedPipeMidRunTest, TheRunEndsWholeAndTheLostOutputFailsIt) {
+  const Command command = GetParam();
+  PlugConverters(kErase);
+  std::vector<std::string> arguments = Arguments(command);
+  // Every request a line on standard error, into the same pipe.
+  arguments.insert(arguments.begin() + 1, "--verbose");
+  const auto companion = StartUntilHeld(arguments);
+  companion->CloseOutput();
+  Node(kConverter).Release();
+  if (command == Command::Watch) {
+    EXPECT_TRUE(BesideProgrammed());
+    companion->Send(SIGINT);
+  }
+  const int status = companion->Wait();
+
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Chip(kConverter).Contents(), reprogram_run::ExpectedWords());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ClosedPipeMidRunTest,
+                         ::testing::Values(Command::Program, Command::Restore,
+                                           Command::Watch),
+                         [](const auto& info) {
+                           return ::testing::PrintToString(info.param);
+                         });
 
 }  // namespace

@@ -50,6 +50,12 @@ void TApplication::Run() {
 
 void TApplication::ProcessMessages() { QApplication::processEvents(); }
 
+// Queued: the loop ends when it next runs, not inside the handler.
+void TApplication::Terminate() {
+  QMetaObject::invokeMethod(QCoreApplication::instance(),
+                            &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
 namespace {
 TApplication application_object;
 }

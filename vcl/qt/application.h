@@ -40,6 +40,10 @@ class TApplication : public TApplicationForms<TForm> {
   // Handles every message that is waiting, then returns.
   void ProcessMessages();
 
+  // Ends Run once the handler that called this has returned, as closing
+  // the main form does.
+  void Terminate();
+
  private:
   // The toolkit keeps both for its lifetime.
   int argc_ = 1;

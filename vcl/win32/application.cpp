@@ -46,6 +46,8 @@ void TApplication::ProcessMessages() {
   }
 }
 
+void TApplication::Terminate() { PostQuitMessage(0); }
+
 void TApplication::Dispatch(MSG& message) {
   // Keys typed in a form go through the dialog manager first: Tab and
   // Shift+Tab move the focus, Enter clicks the focused button.

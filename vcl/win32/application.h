@@ -36,6 +36,10 @@ class TApplication : public TApplicationForms<TForm> {
   // found among them ends Run once the handler that called this returns.
   void ProcessMessages();
 
+  // Ends Run once the handler that called this has returned, as closing
+  // the main form does.
+  void Terminate();
+
   // Called by a form when its window has gone away.
   void FormWindowDestroyed(TForm* form);
 
