@@ -162,9 +162,10 @@ TEST_F(CompanionOverUsbfsTest, AnotherFamilyNamedForAWriteGetsNoRequest) {
   const UsbDevice ft2232 = Converter(2, {1}, 3, 0x0403, 0x6010, 0x0500);
   Plug({emulated_usb::RootHub(2), ft2232});
   const std::string path = UsbDevicePath("vid_0403&pid_6010", "2-1");
-  const std::string image = DataHome().Path() + "/factory.bin";
-  const Bytes factory = BytesOfWords(reprogram_run::FactoryWords());
-  WriteWholeFile(image, std::string(factory.begin(), factory.end()));
+  // An image that restore takes: the LUMOVAR710 one.
+  const std::string image = DataHome().Path() + "/lumovar.bin";
+  const Bytes lumovar = BytesOfWords(reprogram_run::ExpectedWords());
+  WriteWholeFile(image, std::string(lumovar.begin(), lumovar.end()));
 
   const ProcessRun list = RunCompanion("list");
   EXPECT_EQ(list.status, 0);
