@@ -49,7 +49,7 @@ const CommandEntry kCommands[] = {
      "back up the first converter that still has the\n"
      "default identity (VID 0403, PID 6001), then\n"
      "reprogram it; the last line is the outcome",
-     {.device = true, .no_backup = true},
+     {.device = true, .no_backup = true, .force = true},
      ProgramCommand},
     {"restore",
      "back up the converter, then write the image in\n"
@@ -77,7 +77,10 @@ const OptionEntry kOptions[] = {
     {"--device", "PATH", "a device path",
      "the converter to use, as list prints it; without\n"
      "it the first of the default identity (read,\n"
-     "verify and restore: else the first 0403:EC70)",
+     "verify and restore: else the first 0403:EC70);\n"
+     "program writes only a 0403:6001 one, restore\n"
+     "also 0403:EC70, read and verify read any 0403\n"
+     "one; no other vendor's device gets a request",
      nullptr, &Command::device, &CommandOptions::device},
     {"--output", "FILE", "a file name",
      "write the 128 bytes raw to FILE instead, a\n"
@@ -87,11 +90,15 @@ const OptionEntry kOptions[] = {
      "erase without saving the old image first", &Command::no_backup, nullptr,
      &CommandOptions::no_backup},
     {"--force", nullptr, nullptr,
-     "write FILE even with a wrong checksum (a backup\n"
-     "of a blank or damaged EEPROM), strings outside\n"
-     "the image, or IDs other than 0403:6001 and\n"
-     "0403:EC70, after which this tool cannot find the\n"
-     "converter again",
+     "write the --device named even when the command\n"
+     "does not write its IDs: another product of the\n"
+     "chip vendor's (an FT2232, an FT232H...), or for\n"
+     "program one already 0403:EC70; restore: write\n"
+     "FILE even with a wrong checksum (a backup of a\n"
+     "blank or damaged EEPROM), strings outside the\n"
+     "image, or IDs other than 0403:6001 and 0403:EC70,\n"
+     "after which this tool cannot find the converter\n"
+     "again",
      &Command::force, nullptr, &CommandOptions::force},
     {"--serials", "FIRST", "a first serial number",
      "give each converter the next serial number from\n"

@@ -10,8 +10,8 @@ namespace {
 
 using lumovar::ChoiceStatus;
 
-std::string NoneFound(lumovar::ChoiceScope scope) {
-  if (scope == lumovar::ChoiceScope::DefaultIdentity) {
+std::string NoneFound(DeviceUse use) {
+  if (use == DeviceUse::Program) {
     return "no converter with the default identity (VID 0403, PID 6001) is "
            "plugged in";
   }
@@ -19,11 +19,22 @@ std::string NoneFound(lumovar::ChoiceScope scope) {
          "LUMOVAR710 identity (0403:EC70) is plugged in";
 }
 
+// The devices a write goes to (a read takes any of the chip vendor's).
+std::string WrittenOnly(DeviceUse use) {
+  if (use == DeviceUse::Program) {
+    return "program writes only a converter with the default identity "
+           "(0403:6001)";
+  }
+  return "restore writes only a converter with the default identity "
+         "(0403:6001) or the LUMOVAR710 identity (0403:EC70)";
+}
+
 }  // namespace
 
-ChosenConverter ChooseFor(const CommandRun& run, lumovar::ChoiceScope scope) {
-  ChosenConverter chosen{lumovar::ChooseConverter(run.command.device, scope),
-                         kExitFailed};
+ChosenConverter ChooseFor(const CommandRun& run, DeviceUse use) {
+  ChosenConverter chosen{
+      lumovar::ChooseConverter(run.command.device, use, run.command.force),
+      kExitFailed};
   const lumovar::ConverterChoice& choice = chosen.choice;
   std::string cause;
   switch (choice.status) {
@@ -44,6 +55,11 @@ ChosenConverter ChooseFor(const CommandRun& run, lumovar::ChoiceScope scope) {
                  "was sent to it\n";
       chosen.exit_status = kExitUsage;
       return chosen;
+    case ChoiceStatus::NotForUse:
+      run.err << kProgramName << WrittenOnly(use) << ", not '" << choice.path
+              << "'; nothing was sent to it (--force writes it anyway)\n";
+      chosen.exit_status = kExitUsage;
+      return chosen;
     case ChoiceStatus::CannotList:
       cause = kCannotList;
       break;
@@ -52,7 +68,7 @@ ChosenConverter ChooseFor(const CommandRun& run, lumovar::ChoiceScope scope) {
               "' is present ('lumovar710 list' shows the paths)";
       break;
     case ChoiceStatus::NoConverter:
-      cause = NoneFound(scope);
+      cause = NoneFound(use);
       break;
   }
   run.out << kProgramName << cause << '\n' << lumovar::kFailedToFind << '\n';

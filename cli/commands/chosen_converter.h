@@ -15,10 +15,11 @@ struct ChosenConverter {
   int exit_status;  // when there is no converter to work on
 };
 
-// The converter named by --device, or the first in `scope`; when another
-// converter of the default identity was passed over, says which one was
-// taken and names the others. Without one, says why and gives the exit
-// status: a path that is no converter of the chip vendor's is bad input.
-ChosenConverter ChooseFor(const CommandRun& run, lumovar::ChoiceScope scope);
+// The converter named by --device, or the first that fits `use`, as the
+// core's rule of which devices may be written allows it (--force as given);
+// when another converter of the default identity was passed over, says
+// which one was taken and names the others. Without one, says why and gives
+// the exit status: a path the rule refuses is bad input, nothing sent.
+ChosenConverter ChooseFor(const CommandRun& run, DeviceUse use);
 
 }  // namespace cli

@@ -22,7 +22,9 @@ struct Command {
   bool no_backup = false;  // erase without saving the old image first
   std::string serials{};   // the first serial number of a production line
   std::string log{};       // the production line's CSV file
-  bool force = false;      // restore the file whatever its checksum and IDs
+  // Write the named device whatever its product ID (the chip vendor's
+  // still), and restore the file whatever its checksum and IDs.
+  bool force = false;
 };
 
 // What a command runs with.

@@ -20,12 +20,12 @@
 #include "lumovar_image.h"
 #include "lumovar_image_bytes.h"
 #include "run_cause.h"
+#include "usb_identity.h"
 #include "usb_session.h"
 
 namespace cli {
 namespace {
 
-using lumovar::ChoiceScope;
 using lumovar::ConverterLink;
 using lumovar::Outcome;
 using lumovar::RunReport;
@@ -128,7 +128,7 @@ std::string ChipIdLine(ConverterLink& link) {
 // chip that finds a wrong checksum ignores the image and takes its default.
 std::string RestoredReplugHint(const EepromImage& image) {
   if (!ChecksumIsRight(image.data())) {
-    return ReplugHint(kDefaultVendorId, kDefaultProductId);
+    return ReplugHint(kChipVendorId, kDefaultProductId);
   }
   return ReplugHint(ImageWordAt(image.data(), kVendorIdOffset),
                     ImageWordAt(image.data(), kProductIdOffset));
@@ -145,8 +145,7 @@ int ReadCommand(const CommandRun& run) {
     const std::string problem = WritableFileProblem(output);
     if (!problem.empty()) return BadInput(run, problem);
   }
-  const ChosenConverter chosen =
-      ChooseFor(said, ChoiceScope::DefaultOrReprogrammed);
+  const ChosenConverter chosen = ChooseFor(said, DeviceUse::Read);
   if (chosen.exit_status != kExitOk) return chosen.exit_status;
   ConverterLink link(chosen.choice.path.c_str());
   if (!link.Opened()) return Finish(said, link.Opening());
@@ -160,9 +159,11 @@ int ReadCommand(const CommandRun& run) {
     return Finish(said, report);
   }
   run.out << "Device          " << chosen.choice.path << '\n'
-          << "Chip kind       " << ChipKindName(chosen.choice.release) << '\n'
+          << "Chip kind       "
+          << ChipKindName(chosen.choice.path, chosen.choice.release) << '\n'
           << ReportImage(image);
-  if (KeepsChipId(chosen.choice.release)) run.out << ChipIdLine(link);
+  if (KeepsChipId(chosen.choice.path, chosen.choice.release))
+    run.out << ChipIdLine(link);
   return Finish(run, report);
 }
 
@@ -170,7 +171,7 @@ int ProgramCommand(const CommandRun& run) {
   std::string problem;
   const std::optional<BackupStore> backups = BackupsFor(run, problem);
   if (!problem.empty()) return BadInput(run, problem);
-  const ChosenConverter chosen = ChooseFor(run, ChoiceScope::DefaultIdentity);
+  const ChosenConverter chosen = ChooseFor(run, DeviceUse::Program);
   if (chosen.exit_status != kExitOk) return chosen.exit_status;
   EepromImage image;
   if (!LumovarImageBytes(lumovar::kSerialNumber, image)) {
@@ -182,7 +183,7 @@ int ProgramCommand(const CommandRun& run) {
       RunBackedUpWrite(run, chosen.choice.path, image, backups, report);
   ShowSimulated(run);
   if (status != kExitOk) return status;
-  run.out << ReplugHint(lumovar::kVendorId, lumovar::kProductId) << '\n';
+  run.out << ReplugHint(kChipVendorId, kLumovarProductId) << '\n';
   return Finish(run, report);
 }
 
@@ -199,8 +200,7 @@ int RestoreCommand(const CommandRun& run) {
   std::string problem;
   const std::optional<BackupStore> backups = BackupsFor(run, problem);
   if (!problem.empty()) return BadInput(run, problem);
-  const ChosenConverter chosen =
-      ChooseFor(run, ChoiceScope::DefaultOrReprogrammed);
+  const ChosenConverter chosen = ChooseFor(run, DeviceUse::Restore);
   if (chosen.exit_status != kExitOk) return chosen.exit_status;
   RunReport report;
   const int status =
@@ -213,8 +213,7 @@ int RestoreCommand(const CommandRun& run) {
 int VerifyCommand(const CommandRun& run) {
   const std::optional<EepromImage> expected = ImageToCompare(run);
   if (!expected) return kExitUsage;
-  const ChosenConverter chosen =
-      ChooseFor(run, ChoiceScope::DefaultOrReprogrammed);
+  const ChosenConverter chosen = ChooseFor(run, DeviceUse::Read);
   if (chosen.exit_status != kExitOk) return chosen.exit_status;
   ConverterLink link(chosen.choice.path.c_str());
   if (!link.Opened()) return Finish(run, link.Opening());

@@ -8,6 +8,7 @@
 #include "ft_e2_data.h"
 #include "lumovar_image.h"
 #include "string_table.h"
+#include "usb_identity.h"
 
 namespace cli {
 namespace {
@@ -97,8 +98,8 @@ ImageFile LoadImageFile(const std::string& path, ImageCheck check) {
 std::string IdentityProblem(const EepromImage& image) {
   const unsigned vendor = ImageWordAt(image.data(), kVendorIdOffset);
   const unsigned product = ImageWordAt(image.data(), kProductIdOffset);
-  if (vendor == kDefaultVendorId &&
-      (product == kDefaultProductId || product == lumovar::kProductId)) {
+  if (vendor == kChipVendorId &&
+      (product == kDefaultProductId || product == kLumovarProductId)) {
     return "";
   }
   char ids[24];

@@ -26,7 +26,7 @@ class PrintedInterfaces : public lumovar::InterfaceSink {
   void Listed(const char* path, lumovar::InterfaceRole role,
               DeviceRelease release) override {
     out_ << Mark(role) << ' ' << path;
-    if (NamesChipVendor(path)) out_ << "  " << ChipKindName(release);
+    if (NamesChipVendor(path)) out_ << "  " << ChipKindName(path, release);
     out_ << '\n';
   }
 

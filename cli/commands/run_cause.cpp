@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ft_e2_data.h"
+#include "usb_identity.h"
 #include "win32_api.h"
 
 namespace cli {

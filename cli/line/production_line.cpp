@@ -14,6 +14,7 @@
 #include "lumovar_image_bytes.h"
 #include "run_cause.h"
 #include "string_table.h"
+#include "usb_identity.h"
 
 namespace cli {
 namespace {
@@ -30,8 +31,8 @@ std::string ChipIdText(const std::optional<std::uint32_t>& id) {
 // LUMOVAR710 identity whole. Programming it again would give it a second
 // serial number.
 bool HoldsLumovarImage(const EepromImage& old) {
-  return ImageWordAt(old.data(), kVendorIdOffset) == lumovar::kVendorId &&
-         ImageWordAt(old.data(), kProductIdOffset) == lumovar::kProductId &&
+  return ImageWordAt(old.data(), kVendorIdOffset) == kChipVendorId &&
+         ImageWordAt(old.data(), kProductIdOffset) == kLumovarProductId &&
          ChecksumIsRight(old.data());
 }
 
@@ -88,8 +89,9 @@ std::vector<LineConverter> ProductionLine::Pass(const char* permission_hint,
         (stop_requested && stop_requested())) {
       continue;
     }
-    done.push_back(ProgramOne(converter.path, ChipKindName(converter.release),
-                              KeepsChipId(converter.release), permission_hint));
+    done.push_back(ProgramOne(
+        converter.path, ChipKindName(converter.path, converter.release),
+        KeepsChipId(converter.path, converter.release), permission_hint));
   }
   // One that is gone is new again when it comes back.
   seen_ = present;

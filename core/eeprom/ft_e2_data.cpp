@@ -47,7 +47,7 @@ bool TFtE2Data::Build(const char* manufacturer, const char* product,
   }
 
   std::memset(Image, 0, sizeof Image);
-  StoreWord(kVendorIdOffset, kDefaultVendorId);
+  StoreWord(kVendorIdOffset, kChipVendorId);
   StoreWord(kProductIdOffset, kDefaultProductId);
   StoreWord(kDeviceReleaseOffset, bm_chip ? 0x0400 : 0x0200);  // 4.00, 2.00
   Image[kAttributesOffset] = kBusPoweredRemoteWakeup;
@@ -76,7 +76,7 @@ bool TFtE2Data::Build(const char* manufacturer, const char* product,
 
   AppendPortNamePrefix(kEmptyPrefix);  // does not fit only at the limit
   SetTerminator(0);
-  SetVendorId(kDefaultVendorId);
+  SetVendorId(kChipVendorId);
   SetProductId(kDefaultProductId);
   Image[kEndMarkerOffset] = 0x01;
   UpdateChecksum();

@@ -8,10 +8,7 @@
 #include <cstdint>
 
 #include "ee_data.h"
-
-// The chip vendor's default identity, which Build lays out.
-constexpr std::uint16_t kDefaultVendorId = 0x0403;
-constexpr std::uint16_t kDefaultProductId = 0x6001;
+#include "usb_identity.h"  // the default identity, which Build lays out
 
 // Layout of the image.
 constexpr int kVendorIdOffset = 2;

@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "interface_listing.h"
-#include "lumovar_image.h"
 #include "usb_identity.h"
 
 namespace lumovar {
@@ -48,18 +47,12 @@ ConverterChoice Chosen(const Present& present) {
 ConverterChoice ChooseNamed(const std::vector<Present>& all,
                             const std::string& named) {
   for (const Present& present : all) {
-    if (!SamePath(present.path, named)) continue;
-    // Vendor requests go to the chip vendor's converters and nothing else.
-    if (!NamesChipVendor(present.path)) {
-      return {ChoiceStatus::NotChipVendor, present.path, {}, {}};
-    }
-    return Chosen(present);
+    if (SamePath(present.path, named)) return Chosen(present);
   }
   return {ChoiceStatus::NotPresent, named, {}, {}};
 }
 
-ConverterChoice ChooseFirst(const std::vector<Present>& all,
-                            ChoiceScope scope) {
+ConverterChoice ChooseFirst(const std::vector<Present>& all, DeviceUse use) {
   ConverterChoice choice;
   for (const Present& present : all) {
     if (present.role == InterfaceRole::RunTarget) choice = Chosen(present);
@@ -67,12 +60,11 @@ ConverterChoice ChooseFirst(const std::vector<Present>& all,
       choice.passed_over.push_back(present.path);
     }
   }
-  if (choice.status == ChoiceStatus::Chosen ||
-      scope == ChoiceScope::DefaultIdentity) {
+  if (choice.status == ChoiceStatus::Chosen || use == DeviceUse::Program) {
     return choice;
   }
   for (const Present& present : all) {
-    if (NamesIds(present.path, kVendorId, kProductId)) {
+    if (NamesIds(present.path, kChipVendorId, kLumovarProductId)) {
       return Chosen(present);
     }
   }
@@ -93,13 +85,25 @@ std::vector<PresentConverter> PresentDefaultConverters() {
   return defaults;
 }
 
-ConverterChoice ChooseConverter(const std::string& named, ChoiceScope scope) {
+ConverterChoice ChooseConverter(const std::string& named, DeviceUse use,
+                                bool force) {
   Collected collected;
   if (ListInterfaces(collected).failed) {
     return {ChoiceStatus::CannotList, named, {}, {}};
   }
-  if (!named.empty()) return ChooseNamed(collected.all, named);
-  return ChooseFirst(collected.all, scope);
+  ConverterChoice choice = named.empty() ? ChooseFirst(collected.all, use)
+                                         : ChooseNamed(collected.all, named);
+  if (choice.status != ChoiceStatus::Chosen) return choice;
+  // The path judged is the path the command then opens.
+  switch (JudgeDevice(choice.path, use, force)) {
+    case DeviceVerdict::Allowed:
+      return choice;
+    case DeviceVerdict::NotChipVendor:
+      return {ChoiceStatus::NotChipVendor, choice.path, {}, {}};
+    case DeviceVerdict::NotForUse:
+      break;
+  }
+  return {ChoiceStatus::NotForUse, choice.path, {}, {}};
 }
 
 }  // namespace lumovar

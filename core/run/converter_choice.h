@@ -7,19 +7,16 @@
 #include <vector>
 
 #include "device_release.h"
+#include "device_rule.h"
 
 namespace lumovar {
 
-enum class ChoiceScope {
-  DefaultIdentity,        // only a converter that a run would take
-  DefaultOrReprogrammed,  // that, or else the first 0403:EC70 one
-};
-
 enum class ChoiceStatus {
   Chosen,
-  NoConverter,    // nothing present fits the scope
+  NoConverter,    // nothing present fits the use
   NotPresent,     // no present interface has the named path
   NotChipVendor,  // the named path is not a converter of the chip vendor's
+  NotForUse,      // the named path is the chip vendor's, of another product
   CannotList,     // the platform can make no list of the interfaces
 };
 
@@ -41,8 +38,11 @@ struct PresentConverter {
 // (the first is the one a run takes); empty also when no list can be made.
 std::vector<PresentConverter> PresentDefaultConverters();
 
-// `named` is a path as a listing prints it, or empty for the first that fits
-// `scope`.
-ConverterChoice ChooseConverter(const std::string& named, ChoiceScope scope);
+// `named` is a path as a listing prints it, or empty for the first converter
+// of the default identity or, where `use` is not Program, else the first
+// of the LUMOVAR710 identity. Whichever it is, it is Chosen only when
+// JudgeDevice allows it `use` (with `force` as the user gave it).
+ConverterChoice ChooseConverter(const std::string& named, DeviceUse use,
+                                bool force);
 
 }  // namespace lumovar

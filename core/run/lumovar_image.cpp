@@ -2,6 +2,7 @@
 #include "lumovar_image.h"
 
 #include "string_descriptor.h"
+#include "usb_identity.h"
 
 namespace lumovar {
 
@@ -22,8 +23,8 @@ bool LayOutImage(TFtE2Data& data, const char* serial_number) {
       !data.AppendPortNamePrefix(empty_prefix)) {
     return false;
   }
-  data.SetVendorId(kVendorId);
-  data.SetProductId(kProductId);
+  data.SetVendorId(kChipVendorId);
+  data.SetProductId(kLumovarProductId);
   return true;
 }
 

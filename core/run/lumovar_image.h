@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The identity that a run gives the converter, and the steps that lay it out
-// in an image: the part of a run that needs no device.
+// The identity that a run gives the converter (its IDs are the chip
+// vendor's and kLumovarProductId), and the steps that lay it out in an
+// image: the part of a run that needs no device.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,6 @@ constexpr char kManufacturer[] = "FTDI";
 constexpr char kProduct[] = "LUMOVAR710 Converter    ";  // four blanks: 24
 constexpr char kSerialNumber[] = "QV000001";
 constexpr std::uint16_t kUsbVersion = 0x0110;
-constexpr std::uint16_t kVendorId = 0x0403;
-constexpr std::uint16_t kProductId = 0xEC70;
 
 // Builds the image and patches serial number, port name prefix and the two
 // IDs into it. False when the port name prefix does not fit.

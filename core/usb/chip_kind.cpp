@@ -1,7 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "chip_kind.h"
 
-const char* ChipKindName(DeviceRelease release) {
+#include "device_rule.h"
+
+namespace {
+
+bool NamesFt232(std::string_view path) {
+  const auto identity = ParseUsbIdentity(path);
+  return identity && IsFt232Family(*identity);
+}
+
+}  // namespace
+
+const char* ChipKindName(std::string_view path, DeviceRelease release) {
+  if (!NamesFt232(path)) return "not an FT232";
   if (!release) return "unknown";
   switch (*release) {
     case 0x0200:
@@ -15,4 +27,6 @@ const char* ChipKindName(DeviceRelease release) {
   }
 }
 
-bool KeepsChipId(DeviceRelease release) { return release == kFt232rRelease; }
+bool KeepsChipId(std::string_view path, DeviceRelease release) {
+  return NamesFt232(path) && release == kFt232rRelease;
+}

@@ -7,8 +7,14 @@
 #include <optional>
 #include <string_view>
 
+// The IDs this tool knows devices by, each named here alone.
 // The chip vendor's ID: the only vendor whose devices get a request.
 constexpr std::uint16_t kChipVendorId = 0x0403;
+// The product ID of the chip vendor's default identity, which an FT232 has
+// as it comes from the factory and which an empty or damaged EEPROM gives it.
+constexpr std::uint16_t kDefaultProductId = 0x6001;
+// The product ID a run gives a converter: the LUMOVAR710 identity.
+constexpr std::uint16_t kLumovarProductId = 0xEC70;
 
 struct UsbIdentity {
   std::uint16_t vendor;

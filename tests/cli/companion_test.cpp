@@ -85,19 +85,26 @@ const std::string kUsageText =
     "Options:\n"
     "  --device PATH    the converter to use, as list prints it; without\n"
     "                   it the first of the default identity (read,\n"
-    "                   verify and restore: else the first 0403:EC70)\n"
+    "                   verify and restore: else the first 0403:EC70);\n"
+    "                   program writes only a 0403:6001 one, restore\n"
+    "                   also 0403:EC70, read and verify read any 0403\n"
+    "                   one; no other vendor's device gets a request\n"
     "                   (read, program, restore, verify)\n"
     "  --output FILE    write the 128 bytes raw to FILE instead, a\n"
     "                   regular file or a new one; - is standard output\n"
     "                   (image, read)\n"
     "  --no-backup      erase without saving the old image first\n"
     "                   (program, restore, watch)\n"
-    "  --force          write FILE even with a wrong checksum (a backup\n"
-    "                   of a blank or damaged EEPROM), strings outside\n"
-    "                   the image, or IDs other than 0403:6001 and\n"
-    "                   0403:EC70, after which this tool cannot find the\n"
-    "                   converter again\n"
-    "                   (restore)\n"
+    "  --force          write the --device named even when the command\n"
+    "                   does not write its IDs: another product of the\n"
+    "                   chip vendor's (an FT2232, an FT232H...), or for\n"
+    "                   program one already 0403:EC70; restore: write\n"
+    "                   FILE even with a wrong checksum (a backup of a\n"
+    "                   blank or damaged EEPROM), strings outside the\n"
+    "                   image, or IDs other than 0403:6001 and 0403:EC70,\n"
+    "                   after which this tool cannot find the converter\n"
+    "                   again\n"
+    "                   (program, restore)\n"
     "  --serials FIRST  give each converter the next serial number from\n"
     "                   FIRST on (e.g. QV000001), counted in a file that\n"
     "                   is on the disk before each erase\n"
@@ -174,8 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "lumovar710: unknown command 'flash'", ""},
         CompanionCase{"UnknownOption", "program --forceful", 2,
                       "lumovar710: unknown option '--forceful'", ""},
-        CompanionCase{"ForceGoesOnlyWithRestore", "program --force", 2,
-                      "lumovar710: --force goes only with restore", ""},
+        CompanionCase{"ForceGoesOnlyWithWrites", "verify --force", 2,
+                      "lumovar710: --force goes only with program or restore",
+                      ""},
         CompanionCase{"NoCommand", "", 2,
                       "lumovar710: no command given (try --help)", ""},
         CompanionCase{"OutputWithoutImage", "program --output x", 2,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ class FakeHost : public usbhost::UsbHost {
   bool give_connection = true;
   usbhost::TransferResult transfer = {usbhost::Status::Ok, 2};
 
+  // Called with the path before an open is answered: a test changes the bus
+  // behind there, between the caller's list and its open.
+  std::function<void(const std::string& path)> before_open;
+
   int lists = 0;
   std::vector<std::string> opened;  // every path asked, in order
 
@@ -40,6 +45,7 @@ class FakeHost : public usbhost::UsbHost {
 
   usbhost::OpenResult Open(const std::string& path) override {
     opened.push_back(path);
+    if (before_open) before_open(path);
     if (behind) return behind->Open(path);
     usbhost::OpenResult result{open_status, nullptr};
     if (give_connection) result.connection = std::make_unique<Connection>(this);

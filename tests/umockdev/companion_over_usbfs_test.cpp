@@ -19,6 +19,7 @@
 #include "support/process_run.h"
 #include "support/temp_directory.h"
 #include "support/usb_device_path.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -151,6 +152,41 @@ TEST_F(CompanionOverUsbfsTest, ForeignIdsAreNoConverterAndGetNoRequest) {
   }
   for (const UsbDevice& device : {swapped, foreign, kConverter}) {
     EXPECT_TRUE(Chip(device).Requests().empty()) << SysfsName(device);
+  }
+}
+
+// A device of another of the chip vendor's families (an FT2232's 0403:6010:
+// JTAG adapters and debug probes sit on the same bench) gets no FT232 chip
+// kind, and named for a write, no request at all: one line, status 2.
+TEST_F(CompanionOverUsbfsTest, AnotherFamilyNamedForAWriteGetsNoRequest) {
+  const UsbDevice ft2232 = Converter(2, {1}, 3, 0x0403, 0x6010, 0x0500);
+  Plug({emulated_usb::RootHub(2), ft2232});
+  const std::string path = UsbDevicePath("vid_0403&pid_6010", "2-1");
+  // An image that restore takes: the LUMOVAR710 one.
+  const std::string image = DataHome().Path() + "/lumovar.bin";
+  const Bytes lumovar = BytesOfWords(reprogram_run::ExpectedWords());
+  WriteWholeFile(image, std::string(lumovar.begin(), lumovar.end()));
+
+  const ProcessRun list = RunCompanion("list");
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.LastLine(), "  " + path + "  not an FT232");
+
+  const std::string refused =
+      "; nothing was sent to it (--force writes it anyway)";
+  for (const std::string& command :
+       {"program --device '" + path + "'",
+        "restore '" + image + "' --device '" + path + "'"}) {
+    SCOPED_TRACE(command);
+    const ProcessRun run = RunCompanion(command);
+    EXPECT_EQ(run.status, 2) << run.out;
+    ASSERT_EQ(run.lines.size(), 1u) << run.out;
+    EXPECT_NE(run.lines[0].find("not '" + path + "'" + refused),
+              std::string::npos)
+        << run.out;
+  }
+  for (const UsbDevice& device : {ft2232, kConverter}) {
+    EXPECT_TRUE(Chip(device).Requests().empty()) << SysfsName(device);
+    EXPECT_EQ(Chip(device).Contents(), reprogram_run::FactoryWords());
   }
 }
 

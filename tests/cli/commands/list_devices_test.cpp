@@ -34,7 +34,9 @@ TEST_F(ListDevicesTest, MarksThePickedConverterAndOtherDefaultOnes) {
 }
 
 // Each converter's chip kind comes from its own device's release, whichever
-// place it has; other vendors' devices get none.
+// place it has; other vendors' devices get none, and the chip vendor's
+// other families (FT2232 6010, FT4232H 6011, FT232H 6014, FT-X 6015) none of
+// an FT232's, whatever their release.
 TEST_F(ListDevicesTest, ShowsTheChipKindOfEachConverter) {
   const std::pair<const char*, std::uint16_t> plugged[] = {
       {"usb#vid_0403&pid_6001#1", 0x0600},
@@ -42,6 +44,9 @@ TEST_F(ListDevicesTest, ShowsTheChipKindOfEachConverter) {
       {"usb#vid_0403&pid_6001#3", 0x0200},
       {"usb#vid_0403&pid_ec70#4", 0x0700},
       {"usb#vid_0403&pid_6015#5", 0x0400},
+      {"usb#vid_0403&pid_6010#5a", 0x0600},
+      {"usb#vid_0403&pid_6011#5b", 0x0200},
+      {"usb#vid_0403&pid_6014#5c", 0x0900},
       {"usb#vid_6001&pid_0403#6", 0x0600},
       {"usb#vid_1234&pid_0403#ab_6001", 0x0600},
       {"\\\\?\\USB#VID_0403&PID_6001#A9C4E2F1#{GUID}", 0x0200},
@@ -54,7 +59,10 @@ TEST_F(ListDevicesTest, ShowsTheChipKindOfEachConverter) {
             "  usb#vid_046d&pid_c52b#2\n"
             "* usb#vid_0403&pid_6001#3  FT232AM\n"
             "  usb#vid_0403&pid_ec70#4  unknown\n"
-            "  usb#vid_0403&pid_6015#5  FT232BM\n"
+            "  usb#vid_0403&pid_6015#5  not an FT232\n"
+            "  usb#vid_0403&pid_6010#5a  not an FT232\n"
+            "  usb#vid_0403&pid_6011#5b  not an FT232\n"
+            "  usb#vid_0403&pid_6014#5c  not an FT232\n"
             "  usb#vid_6001&pid_0403#6\n"
             "  usb#vid_1234&pid_0403#ab_6001\n"
             "* \\\\?\\USB#VID_0403&PID_6001#A9C4E2F1#{GUID}  FT232AM\n");

@@ -128,6 +128,24 @@ TEST_F(ProductionLineTest, WithoutSerialsEachGetsTheRunsNumber) {
   EXPECT_FALSE(std::filesystem::exists(home_.Backups()));
 }
 
+// The chip vendor's other families plugged in first (a JTAG adapter's
+// FT2232, an FT4232H, an FT232H on the same bench), and a converter that
+// already has the LUMOVAR710 identity: the line programs the one of the
+// default identity after them and sends the others nothing.
+TEST_F(ProductionLineTest, OnlyTheDefaultIdentityIsProgrammed) {
+  auto line = Start({.no_backup = true});
+  ASSERT_TRUE(line);
+  std::vector<std::shared_ptr<EmulatedFtChip>> others;
+  for (const char* ids : {"vid_0403&pid_6010", "vid_0403&pid_6011",
+                          "vid_0403&pid_6014", "vid_0403&pid_ec70"}) {
+    others.push_back(bus_.Plug(UsbDevicePath(ids, "2-1")));
+  }
+  const auto converter = PlugFactory("2-2");
+  EXPECT_EQ(Places(line->Pass(nullptr)), std::vector<std::string>{"2-2"});
+  EXPECT_EQ(converter->Contents(), reprogram_run::ExpectedWords());
+  for (const auto& other : others) EXPECT_TRUE(other->Requests().empty());
+}
+
 TEST_F(ProductionLineTest, AFailedConverterWaitsForItsReplug) {
   auto line = Start({.serials = "QV000001"});
   ASSERT_TRUE(line);

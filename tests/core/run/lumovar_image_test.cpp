@@ -8,6 +8,7 @@
 
 #include "support/image_bytes.h"
 #include "support/lumovar_expected_image.h"
+#include "usb_identity.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_P(LumovarSerialTest, StoresTheWholeNumberOrRefuses) {
     EXPECT_EQ(data.Image[83 + 2 * i], 0) << i;
   }
   EXPECT_EQ(ImageChecksum(data.Image), data.Checksum);
-  EXPECT_EQ(ImageWordAt(data.Image, 4), lumovar::kProductId);
+  EXPECT_EQ(ImageWordAt(data.Image, 4), kLumovarProductId);
 }
 
 // Serial at byte 80: 2 + 2n bytes, then the 2-byte prefix, all before 124.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A device's release as the core reads it from the platform's hardware IDs,
-// and the chip kind it names. What it makes of hardware IDs no USB host
-// gives is tested on a scripted SetupAPI (tests/scripted_setupapi/).
+// A device's release as the core reads it from the platform's hardware IDs
+// (the chip kind it names: device_rule_test.cpp). What it makes of hardware
+// IDs no USB host gives is tested on a scripted SetupAPI
+// (tests/scripted_setupapi/).
 #include "device_release.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <ostream>
 #include <string>
 
-#include "chip_kind.h"
 #include "support/virtual_bus_fixture.h"
 #include "usb_identity.h"
 
@@ -65,17 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Empty", "", std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ChipKindTest, NamesTheKindOfEachRelease) {
-  const std::pair<DeviceRelease, std::string> kinds[] = {
-      {0x0200, "FT232AM"}, {0x0400, "FT232BM"},      {0x0600, "FT232R/FT245R"},
-      {0x0500, "unknown"}, {0x0000, "unknown"},      {0x0601, "unknown"},
-      {0x2000, "unknown"}, {std::nullopt, "unknown"}};
-  for (const auto& [release, kind] : kinds) {
-    EXPECT_EQ(ChipKindName(release), kind) << release.value_or(0xFFFF);
-  }
-}
-
-TEST(ChipKindTest, AConverterIsAPathWithTheChipVendorsId) {
+TEST(ChipVendorTest, AConverterIsAPathWithTheChipVendorsId) {
   EXPECT_TRUE(NamesChipVendor("usb#vid_0403&pid_6001#2"));
   EXPECT_TRUE(NamesChipVendor("usb#vid_0403&pid_ec70#3"));
   EXPECT_TRUE(NamesChipVendor("\\\\?\\USB#VID_0403&PID_6001#A9C4E2F1#{GUID}"));
