@@ -189,7 +189,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "lumovar710: --device is given twice", ""},
         CompanionCase{"RepeatedSerials",
                       "--simulate watch --serials QV000001 --serials QV000002",
-                      2, "lumovar710: --serials is given twice", ""}),
+                      2, "lumovar710: --serials is given twice", ""},
+        // "$GOLDEN" unset: not the built-in image, nothing sent.
+        CompanionCase{"VerifyAnEmptyWord", "--simulate verify ''", 2,
+                      "lumovar710: verify takes an image file, not an empty "
+                      "word",
+                      ""},
+        // A file name's escape sequence would clear the screen.
+        CompanionCase{"AFileNameIsShownWithoutItsControls",
+                      "--simulate restore \"$(printf 'x\\033[2J\\007')\"", 2,
+                      "lumovar710: 'x\\x1b[2J\\x07' does not exist", ""},
+        // One past the 20 characters that fit: the one answer to a serial
+        // number that does not fit, as program, image and verify give it.
+        CompanionCase{"WatchRefusesASerialTooLong",
+                      "--simulate watch --serials QV0000000000000000001", 2,
+                      "lumovar710: serial number 'QV0000000000000000001' (21 "
+                      "characters) is too long for the converter's image",
+                      ""}),
     [](const auto& info) { return info.param.name; });
 
 // Without --simulate the companion lists this machine's USB devices, so what
@@ -384,6 +400,24 @@ TEST(CompanionFullDiskTest, ABackupThatCannotBeWrittenEndsWithTheOutcome) {
   EXPECT_EQ(said[1], "FAILED TO READ DEVICE");
   EXPECT_NE(run.out.find("Serial number   \"A9C4E2F1\""), std::string::npos)
       << run.out;
+}
+
+// read --output looks at its file before any request; one that still cannot
+// be written once the image was read (a full disk) ends as a failed read,
+// its cause and outcome line, status 1: requests were sent.
+TEST(CompanionFullDiskTest, AReadWhoseFileCannotBeWrittenEndsWithTheOutcome) {
+  const TempDirectory home;
+  const std::string file = home / "read.bin";
+  const ProcessRun run = RunCommand("trap '' XFSZ; ulimit -f 0; " +
+                                    std::string(LUMOVAR710_BINARY) +
+                                    " --simulate read --output '" + file + "'");
+
+  EXPECT_EQ(run.status, 1) << run.out;
+  ASSERT_EQ(run.lines.size(), 2u) << run.out;
+  EXPECT_EQ(run.lines[0].rfind("lumovar710: cannot write '" + file + "': ", 0),
+            0u)
+      << run.out;
+  EXPECT_EQ(run.lines[1], "FAILED TO READ DEVICE");
 }
 
 // The same on a production line: the converter's old image was read, so the
