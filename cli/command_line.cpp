@@ -94,8 +94,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!entry) return Failed("unknown command '" + word + "'");
     } else if (entry->options.file != FileArgument::None &&
                command.file.empty()) {
-      if (word.empty())
+      if (word.empty()) {
         return EmptyWord(std::string(entry->name) + " takes an image file");
+      }
       command.file = word;
     } else {
       return Failed("unexpected word '" + word + "'");
