@@ -323,6 +323,26 @@ TEST(CompanionWatchTest, ProgramsAConverterOnceAndSumsUpOnCtrlC) {
   EXPECT_EQ(lines[3], "lumovar710: the line ends: 1 programmed, 0 failed");
 }
 
+// A line whose output is lost (standard output a full device) programs
+// all the same; stopped, it ends as a failure, and says why.
+TEST(CompanionWatchTest, LostOutputEndsTheLineAsAFailure) {
+  const TempDirectory home;
+  const std::string counter = home / "lumovar710/serials/QV.next";
+  const ProcessRun shell =
+      RunCommand("{ XDG_DATA_HOME='" + home.Path() + "' " + LUMOVAR710_BINARY +
+                 " --simulate watch --serials QV000081 >/dev/full & pid=$!; "
+                 // Until the converter's number is taken.
+                 "for i in $(seq 300); do grep -q QV000082 '" +
+                 counter +
+                 "' 2>/dev/null && break; sleep 0.1; done; "
+                 "kill -INT $pid; wait $pid; echo \"exit $?\"; }");
+  EXPECT_EQ(shell.LastLine(), "exit 1") << shell.out;
+  EXPECT_EQ(shell.lines.front(),
+            "lumovar710: standard output could not be written; what it shows "
+            "is incomplete")
+      << shell.out;
+}
+
 // The log stops taking rows once the converter is programmed (the file may
 // grow no further, as on a full disk, root or not): the row is shown in
 // full on standard error, after why, and the line ends after that
