@@ -39,6 +39,13 @@ ParseResult Failed(const std::string& error) {
   return {false, nullptr, {}, error};
 }
 
+// An empty word where a value or a file belongs, as "$GOLDEN" gives when the
+// variable is empty or unset: taken as no word, it would change what runs
+// (verify against the built-in image, restore the next word's file).
+ParseResult EmptyWord(const std::string& what_is_needed) {
+  return Failed(what_is_needed + ", not an empty word");
+}
+
 // What the command itself allows of what was given.
 std::string Mismatch(const CommandEntry& entry, const Command& command,
                      const std::set<const OptionEntry*>& given) {
@@ -73,8 +80,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!given.insert(option).second) return Failed(word + " is given twice");
       if (!option->value) {
         command.*option->flag = true;
-      } else if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+      } else if (i + 1 == arguments.size()) {
         return Failed(word + " needs " + option->needs);
+      } else if (arguments[i + 1].empty()) {
+        return EmptyWord(word + " needs " + option->needs);
       } else {
         command.*option->text = arguments[++i];
       }
@@ -85,6 +94,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!entry) return Failed("unknown command '" + word + "'");
     } else if (entry->options.file != FileArgument::None &&
                command.file.empty()) {
+      if (word.empty()) {
+        return EmptyWord(std::string(entry->name) + " takes an image file");
+      }
       command.file = word;
     } else {
       return Failed("unexpected word '" + word + "'");

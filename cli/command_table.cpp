@@ -44,13 +44,15 @@ const CommandEntry kCommands[] = {
      "read the converter's 128 bytes and show them,\n"
      "decoded, with its chip kind",
      {.output = true, .device = true},
-     ReadCommand},
+     ReadCommand,
+     true},
     {"program",
      "back up the first converter that still has the\n"
      "default identity (VID 0403, PID 6001), then\n"
      "reprogram it; the last line is the outcome",
      {.device = true, .no_backup = true, .force = true},
-     ProgramCommand},
+     ProgramCommand,
+     true},
     {"restore",
      "back up the converter, then write the image in\n"
      "FILE (checked before anything is sent) and verify",
@@ -58,19 +60,22 @@ const CommandEntry kCommands[] = {
       .no_backup = true,
       .force = true,
       .file = FileArgument::Required},
-     RestoreCommand},
+     RestoreCommand,
+     true},
     {"verify",
      "compare the converter with the image a run\n"
      "writes, or with FILE, writing nothing",
      {.device = true, .file = FileArgument::Optional},
-     VerifyCommand},
+     VerifyCommand,
+     true},
     {"watch",
      "the production line: program each converter of\n"
      "the default identity once as it is plugged in\n"
      "(backup, program, verify), a line for each, until\n"
      "Ctrl-C",
      {.no_backup = true, .line = true},
-     WatchCommand},
+     WatchCommand,
+     true},
 };
 
 const OptionEntry kOptions[] = {

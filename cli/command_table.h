@@ -27,6 +27,10 @@ struct CommandEntry {
   const char* usage;  // what it does: the usage text's lines, '\n' between
   CommandOptions options;
   int (*handler)(const CommandRun& run);  // returns the exit status
+  // Whether requests may have gone to a converter once it succeeded (a
+  // failure's status already says so), for the status when its output is
+  // lost: false for what never sends one (list, image, --help).
+  bool sends = false;
 };
 
 // An option word: a flag, or one that takes the next word as its value.

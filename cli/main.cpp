@@ -11,6 +11,7 @@
 #include "exit_status.h"
 #include "file_system.h"
 #include "open_usb_session.h"
+#include "output_check.h"
 #include "run_guard.h"
 
 int main(int argc, char** argv) {
@@ -27,5 +28,8 @@ int main(int argc, char** argv) {
   // Each line out as it is made: a pipe or a file keeps every line written
   // before whatever ends the program.
   std::cout << std::unitbuf;
-  return parsed.entry->handler({parsed.command, *usb, std::cout, std::cerr});
+  const int status =
+      parsed.entry->handler({parsed.command, *usb, std::cout, std::cerr});
+  return cli::StatusAfterOutput(status, parsed.entry->sends, std::cout,
+                                std::cerr);
 }

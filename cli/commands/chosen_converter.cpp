@@ -4,6 +4,7 @@
 #include "companion_lines.h"
 #include "exit_status.h"
 #include "run_report.h"
+#include "terminal_text.h"
 
 namespace cli {
 namespace {
@@ -40,17 +41,17 @@ ChosenConverter ChooseFor(const CommandRun& run, DeviceUse use) {
   switch (choice.status) {
     case ChoiceStatus::Chosen:
       if (!choice.passed_over.empty()) {
-        run.out << kProgramName << "taking " << choice.path
+        run.out << kProgramName << "taking " << TerminalText(choice.path)
                 << "; also of the default identity:";
         for (const std::string& path : choice.passed_over) {
-          run.out << ' ' << path;
+          run.out << ' ' << TerminalText(path);
         }
         run.out << " (choose one with --device)\n";
       }
       chosen.exit_status = kExitOk;
       return chosen;
     case ChoiceStatus::NotChipVendor:
-      run.err << kProgramName << "'" << choice.path
+      run.err << kProgramName << "'" << TerminalText(choice.path)
               << "' is no converter of the chip vendor (VID 0403); nothing "
                  "was sent to it\n";
       chosen.exit_status = kExitUsage;
@@ -71,7 +72,8 @@ ChosenConverter ChooseFor(const CommandRun& run, DeviceUse use) {
       cause = NoneFound(use);
       break;
   }
-  run.out << kProgramName << cause << '\n' << lumovar::kFailedToFind << '\n';
+  run.out << kProgramName << TerminalText(cause) << '\n'
+          << lumovar::kFailedToFind << '\n';
   return chosen;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "exit_status.h"
+#include "terminal_text.h"
 
 namespace cli {
 
@@ -15,7 +16,7 @@ std::string ReplugHint(std::uint16_t vendor_id, std::uint16_t product_id) {
 }
 
 int RefuseInput(std::ostream& err, const std::string& problem) {
-  err << kProgramName << problem << '\n';
+  err << kProgramName << TerminalText(problem) << '\n';
   return kExitUsage;
 }
 

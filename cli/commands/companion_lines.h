@@ -41,8 +41,9 @@ constexpr char kPermissionHint[] =
 // converter looks unchanged. "...; it comes back as 0403:EC70".
 std::string ReplugHint(std::uint16_t vendor_id, std::uint16_t product_id);
 
-// Says `problem` on `err` as the companion's own line and gives the status
-// of bad input (kExitUsage): nothing was sent.
+// Says `problem` on `err` as the companion's own line, the words it quotes
+// from outside shown as TerminalText, and gives the status of bad input
+// (kExitUsage): nothing was sent.
 int RefuseInput(std::ostream& err, const std::string& problem);
 
 }  // namespace cli

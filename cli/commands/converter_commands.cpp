@@ -20,6 +20,7 @@
 #include "lumovar_image.h"
 #include "lumovar_image_bytes.h"
 #include "run_cause.h"
+#include "terminal_text.h"
 #include "usb_identity.h"
 #include "usb_session.h"
 
@@ -36,7 +37,9 @@ int Finish(const CommandRun& run, const RunReport& report,
            const char* success = nullptr) {
   if (!report.Succeeded()) {
     const std::string cause = RunCause(report, run.usb.PermissionHint());
-    if (!cause.empty()) run.out << kProgramName << cause << '\n';
+    if (!cause.empty()) {
+      run.out << kProgramName << TerminalText(cause) << '\n';
+    }
   }
   run.out << (report.Succeeded() && success
                   ? success
@@ -57,11 +60,18 @@ std::optional<BackupStore> BackupsFor(const CommandRun& run,
   return BackupStore::Open(problem);
 }
 
+// A file that cannot be kept once the converter's image was read (a
+// backup, read's --output): requests were sent, so it ends as the read's
+// failure, its cause, then FAILED TO READ DEVICE, and status 1.
+int ImageNotKept(const CommandRun& run, const std::string& cause) {
+  run.out << kProgramName << TerminalText(cause) << '\n'
+          << lumovar::kFailedToRead << '\n';
+  return kExitFailed;
+}
+
 // The old image saved, then `image` written and read back; the backup's
-// line comes first, whatever follows. A backup that cannot be saved once
-// the old image was read ends as that step's failure: its cause, then
-// FAILED TO READ DEVICE (nothing was erased) and status 1, since requests
-// were sent.
+// line comes first, whatever follows. A backup that cannot be saved ends
+// as ImageNotKept, nothing erased.
 int RunBackedUpWrite(const CommandRun& run, const std::string& path,
                      const EepromImage& image,
                      const std::optional<BackupStore>& backups,
@@ -75,13 +85,12 @@ int RunBackedUpWrite(const CommandRun& run, const std::string& path,
   const BackedUpWrite write = WriteBackedUp(path, plan);
   report = write.report;
   if (!write.backup.empty()) {
-    run.out << kProgramName << "backup of the old image: " << write.backup
+    run.out << kProgramName
+            << "backup of the old image: " << TerminalText(write.backup)
             << '\n';
   }
   if (!write.problem.empty()) {
-    run.out << kProgramName << write.problem << "; nothing was erased\n"
-            << lumovar::kFailedToRead << '\n';
-    return kExitFailed;
+    return ImageNotKept(run, write.problem + "; nothing was erased");
   }
   return report.Succeeded() ? kExitOk : Finish(run, report);
 }
@@ -103,8 +112,9 @@ void ShowSimulated(const CommandRun& run) {
 std::optional<EepromImage> ImageToCompare(const CommandRun& run) {
   EepromImage image;
   if (run.command.file.empty()) {
-    if (LumovarImageBytes(lumovar::kSerialNumber, image)) return image;
-    BadInput(run, lumovar::kPrefixTooLong);
+    const std::string unfit = LumovarImageBytes(lumovar::kSerialNumber, image);
+    if (unfit.empty()) return image;
+    BadInput(run, unfit);
     return std::nullopt;
   }
   ImageFile file = LoadImageFile(run.command.file);
@@ -155,10 +165,10 @@ int ReadCommand(const CommandRun& run) {
   if (!report.Succeeded()) return Finish(said, report);
   if (!output.empty()) {
     const std::string problem = WriteImageOut(output, image, run.out);
-    if (!problem.empty()) return BadInput(run, problem);
+    if (!problem.empty()) return ImageNotKept(said, problem);
     return Finish(said, report);
   }
-  run.out << "Device          " << chosen.choice.path << '\n'
+  run.out << "Device          " << TerminalText(chosen.choice.path) << '\n'
           << "Chip kind       "
           << ChipKindName(chosen.choice.path, chosen.choice.release) << '\n'
           << ReportImage(image);
@@ -168,16 +178,13 @@ int ReadCommand(const CommandRun& run) {
 }
 
 int ProgramCommand(const CommandRun& run) {
-  std::string problem;
+  EepromImage image;
+  std::string problem = LumovarImageBytes(lumovar::kSerialNumber, image);
+  if (!problem.empty()) return BadInput(run, problem);
   const std::optional<BackupStore> backups = BackupsFor(run, problem);
   if (!problem.empty()) return BadInput(run, problem);
   const ChosenConverter chosen = ChooseFor(run, DeviceUse::Program);
   if (chosen.exit_status != kExitOk) return chosen.exit_status;
-  EepromImage image;
-  if (!LumovarImageBytes(lumovar::kSerialNumber, image)) {
-    run.out << lumovar::kPrefixTooLong << '\n';
-    return kExitFailed;
-  }
   RunReport report;
   const int status =
       RunBackedUpWrite(run, chosen.choice.path, image, backups, report);

@@ -16,7 +16,7 @@ namespace cli {
 constexpr char kStandardOutput[] = "-";
 
 // The raw bytes of `image` into the --output file `output`, or onto `out`
-// for kStandardOutput; a problem line when they could not be written.
+// for kStandardOutput; a problem line when the file could not be written.
 std::string WriteImageOut(const std::string& output, const EepromImage& image,
                           std::ostream& out);
 

@@ -12,6 +12,7 @@
 #include "lumovar_image.h"
 #include "lumovar_image_bytes.h"
 #include "run_report.h"
+#include "terminal_text.h"
 #include "usb_identity.h"
 
 namespace cli {
@@ -25,7 +26,7 @@ class PrintedInterfaces : public lumovar::InterfaceSink {
 
   void Listed(const char* path, lumovar::InterfaceRole role,
               DeviceRelease release) override {
-    out_ << Mark(role) << ' ' << path;
+    out_ << Mark(role) << ' ' << TerminalText(path);
     if (NamesChipVendor(path)) out_ << "  " << ChipKindName(path, release);
     out_ << '\n';
   }
@@ -64,10 +65,8 @@ int ListDevices(std::ostream& out) {
 
 int ShowImage(const Command& command, std::ostream& out, std::ostream& err) {
   EepromImage image;
-  if (!LumovarImageBytes(lumovar::kSerialNumber, image)) {
-    err << kProgramName << lumovar::kPrefixTooLong << '\n';
-    return kExitFailed;
-  }
+  const std::string unfit = LumovarImageBytes(lumovar::kSerialNumber, image);
+  if (!unfit.empty()) return RefuseInput(err, unfit);
   if (command.output.empty()) {
     out << ReportImage(image);
     return kExitOk;

@@ -9,11 +9,16 @@
 
 namespace cli {
 
-bool LumovarImageBytes(const char* serial_number, EepromImage& image) {
+std::string LumovarImageBytes(const std::string& serial_number,
+                              EepromImage& image) {
   TFtE2Data data("");
-  if (!lumovar::LayOutImage(data, serial_number)) return false;
+  if (!lumovar::LayOutImage(data, serial_number.c_str())) {
+    return "serial number '" + serial_number + "' (" +
+           std::to_string(serial_number.size()) +
+           " characters) is too long for the converter's image";
+  }
   std::copy_n(std::begin(data.Image), image.size(), image.begin());
-  return true;
+  return {};
 }
 
 }  // namespace cli

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "line_log.h"
 
+#include <string_view>
+
 #include "durable_file.h"
 #include "file_system.h"
 
@@ -53,9 +55,15 @@ std::string LineLog::Append(const std::vector<std::string>& fields) {
 }
 
 std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  // A converter's old serial number is whatever its supplier wrote: "=2+5*7"
+  // would be a formula to a spreadsheet, "'=2+5*7" is text.
+  const bool formula =
+      !text.empty() &&
+      std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+  const std::string field = formula ? "'" + text : text;
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
   std::string quoted = "\"";
-  for (const char c : text) {
+  for (const char c : field) {
     if (c == '"') quoted += '"';
     quoted += c;
   }

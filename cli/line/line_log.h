@@ -31,8 +31,10 @@ class LineLog {
   std::string path_;
 };
 
-// One field as CSV has it: quoted, its quotes doubled, when it holds a
-// comma, a quote or a line break.
+// One field as CSV has it, and as a spreadsheet takes it as text: after a
+// single quote when it starts with what would make it a formula (=, +, -,
+// @, a tab or a carriage return); quoted, its quotes doubled, when it holds
+// a comma, a quote or a line break.
 std::string CsvField(const std::string& text);
 
 // The fields as one CSV row, without its line end.

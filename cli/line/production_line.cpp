@@ -52,7 +52,10 @@ std::unique_ptr<ProductionLine> ProductionLine::Start(const Command& command,
       problem = first.problem;
       return nullptr;
     }
-    problem = FitProblem(*first.serial);
+    // Every number of a series has the same length, so the first one
+    // answers for them all.
+    EepromImage image;
+    problem = LumovarImageBytes(first.serial->Text(), image);
     if (!problem.empty()) return nullptr;
     CounterResult counter = SerialCounter::Open(*first.serial);
     if (!counter.counter) {
@@ -121,10 +124,7 @@ LineConverter ProductionLine::ProgramOne(const std::string& path,
     } else {
       c.new_serial = lumovar::kSerialNumber;
     }
-    if (!LumovarImageBytes(c.new_serial.c_str(), image)) {
-      return "serial number '" + c.new_serial + "' does not fit";
-    }
-    return std::string();
+    return LumovarImageBytes(c.new_serial, image);
   };
   const BackedUpWrite write = WriteBackedUp(path, plan);
   c.chip_id = ChipIdText(write.chip_id);

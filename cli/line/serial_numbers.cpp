@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "lumovar_image.h"
-
 namespace cli {
 namespace {
 
@@ -45,14 +43,6 @@ SerialResult SerialNumber::Next() const {
   return {{},
           "serial number '" + Text() + "' is the last with " +
               std::to_string(Width()) + " digits: there is no next one"};
-}
-
-std::string FitProblem(const SerialNumber& serial) {
-  TFtE2Data image("");
-  const std::string text = serial.Text();
-  if (lumovar::LayOutImage(image, text.c_str())) return {};
-  return "serial number '" + text + "' (" + std::to_string(text.size()) +
-         " characters) is too long for the converter's image";
 }
 
 }  // namespace cli

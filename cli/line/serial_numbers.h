@@ -44,9 +44,4 @@ struct SerialResult {
   std::string problem;  // one line, when there is no serial
 };
 
-// Empty when `serial` fits in the converter's image beside the rest of the
-// identity a run writes, else a problem line naming it. Every number of a
-// series has the same length, so the first one answers for them all.
-std::string FitProblem(const SerialNumber& serial);
-
 }  // namespace cli

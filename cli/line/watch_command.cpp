@@ -8,6 +8,7 @@
 #include "console.h"
 #include "exit_status.h"
 #include "production_line.h"
+#include "terminal_text.h"
 #include "usb_session.h"
 
 namespace cli {
@@ -18,13 +19,15 @@ namespace {
 // how often it looks.
 constexpr std::chrono::milliseconds kLookAgain{500};
 
+// What the converter holds and where it sits come from outside: the line is
+// shown as TerminalText.
 std::string ConverterLine(const LineConverter& c) {
   std::string line =
       c.time + "  " + (c.place.empty() ? "-" : c.place) + "  " + c.chip_kind +
       "  " + (c.old_serial.empty() ? "-" : c.old_serial) + " -> " +
       (c.new_serial.empty() ? "-" : c.new_serial) + "  " + c.outcome;
   if (!c.cause.empty()) line += ": " + c.cause;
-  return line;
+  return TerminalText(line);
 }
 
 std::string Counts(const ProductionLine& line) {
@@ -74,7 +77,7 @@ int WatchCommand(const CommandRun& run) {
              "PID 6001); Ctrl-C ends\n";
   if (const SerialCounter* counter = line->Counter()) {
     run.out << kProgramName << "serial numbers from " << line->NextSerial()
-            << ", counted in " << counter->File() << '\n';
+            << ", counted in " << TerminalText(counter->File()) << '\n';
   }
   StatusLine status(run.out, OutputIsTerminal());
   bool row_unlogged = false;
@@ -84,9 +87,9 @@ int WatchCommand(const CommandRun& run) {
       status.Wipe();
       run.out << ConverterLine(converter) << std::endl;
       if (!converter.unlogged_row.empty()) {
-        run.err << kProgramName << converter.log_problem
+        run.err << kProgramName << TerminalText(converter.log_problem)
                 << "; the row it lacks:\n"
-                << converter.unlogged_row << std::endl;
+                << TerminalText(converter.unlogged_row) << std::endl;
         row_unlogged = true;
       }
     }
@@ -102,7 +105,7 @@ int WatchCommand(const CommandRun& run) {
   // A line halts only after a converter's old image was read: requests
   // went out, so it is a failure, not bad input.
   if (!line->Halted().empty()) {
-    run.err << kProgramName << line->Halted() << '\n';
+    run.err << kProgramName << TerminalText(line->Halted()) << '\n';
     return kExitFailed;
   }
   return line->Failed() > 0 ? kExitFailed : kExitOk;

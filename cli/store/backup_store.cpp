@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "backup_store.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "bus_place.h"
 #include "data_directory.h"
 #include "durable_file.h"
+#include "file_name_part.h"
 #include "file_system.h"
 #include "ft_e2_data.h"
 #include "local_time.h"
@@ -15,21 +13,14 @@
 namespace cli {
 namespace {
 
-bool FitsAFileName(const std::string& text) {
-  return !text.empty() && text.size() <= 32 &&
-         std::all_of(text.begin(), text.end(), [](char c) {
-           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
-                  c == '.' || c == '_';
-         });
-}
-
 // What tells this converter's backup from others: its old serial number,
-// or its place on the bus when the old image has none a file name can hold.
+// or its place on the bus when the old image has none; either as the
+// supplier or the platform wrote it, so only as a FileNamePart.
 std::string Label(const EepromImage& image, const std::string& device_path) {
   const std::optional<std::string> serial = StringInImage(image.data(), 2);
-  if (serial && FitsAFileName(*serial)) return *serial;
+  if (serial && !serial->empty()) return FileNamePart(*serial);
   const std::string place = BusPlace(device_path);
-  return FitsAFileName(place) ? place : "converter";
+  return place.empty() ? "converter" : FileNamePart(place);
 }
 
 }  // namespace

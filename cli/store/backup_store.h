@@ -17,10 +17,10 @@ class BackupStore {
   static std::optional<BackupStore> Open(std::string& problem);
 
   // Saves `image`, read from the converter at `device_path`, under a name of
-  // the date, the time and its serial number (or, without a usable one, its
-  // place on the bus), ending "-bad-checksum.bin" when its checksum is
-  // wrong, synced to the disk; the file's path, or empty and the reason in
-  // `problem`.
+  // the date, the time and its serial number (or, without one, its place on
+  // the bus) as a FileNamePart, ending "-bad-checksum.bin" when its checksum
+  // is wrong, synced to the disk; the file's path, or empty and the reason
+  // in `problem`.
   std::string Save(const EepromImage& image, const std::string& device_path,
                    std::string& problem) const;
 

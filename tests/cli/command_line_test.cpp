@@ -140,4 +140,52 @@ INSTANTIATE_TEST_SUITE_P(
                   "--simulate is given twice"}),
     [](const auto& info) { return info.param.name; });
 
+// An empty word, as "$GOLDEN" gives when the variable is empty, where a value
+// or a file belongs: refused, never taken as no word.
+struct EmptyWordCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string error;
+};
+
+void PrintTo(const EmptyWordCase& c, std::ostream* os) { *os << c.name; }
+
+class EmptyWordTest : public ::testing::TestWithParam<EmptyWordCase> {};
+
+TEST_P(EmptyWordTest, IsRefused) {
+  const cli::ParseResult parsed = cli::ParseCommandLine(GetParam().arguments);
+  EXPECT_FALSE(parsed.ok);
+  EXPECT_EQ(parsed.entry, nullptr);
+  EXPECT_EQ(parsed.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, EmptyWordTest,
+    ::testing::Values(
+        EmptyWordCase{"Device",
+                      {"read", "--device", ""},
+                      "--device needs a device path, not an empty word"},
+        EmptyWordCase{"Output",
+                      {"image", "--output", ""},
+                      "--output needs a file name, not an empty word"},
+        EmptyWordCase{"Serials",
+                      {"watch", "--serials", "", "--log", "a.csv"},
+                      "--serials needs a first serial number, not an empty "
+                      "word"},
+        EmptyWordCase{"Log",
+                      {"watch", "--log", ""},
+                      "--log needs a file name, not an empty word"},
+        // Taken as no file, it compared with the built-in image.
+        EmptyWordCase{"VerifyFile",
+                      {"verify", ""},
+                      "verify takes an image file, not an empty word"},
+        // Taken as no word, the next one was the file restored.
+        EmptyWordCase{"RestoreFileBeforeAnother",
+                      {"restore", "", "b.bin"},
+                      "restore takes an image file, not an empty word"},
+        EmptyWordCase{"Command", {"", "list"}, "unknown command ''"},
+        EmptyWordCase{
+            "AfterACommandWithoutFile", {"list", ""}, "unexpected word ''"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -197,7 +197,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "lumovar710: --device is given twice", ""},
         CompanionCase{"RepeatedSerials",
                       "--simulate watch --serials QV000001 --serials QV000002",
-                      2, "lumovar710: --serials is given twice", ""}),
+                      2, "lumovar710: --serials is given twice", ""},
+        // "$GOLDEN" unset: not the built-in image, nothing sent.
+        CompanionCase{"VerifyAnEmptyWord", "--simulate verify ''", 2,
+                      "lumovar710: verify takes an image file, not an empty "
+                      "word",
+                      ""},
+        // A file name's escape sequence would clear the screen.
+        CompanionCase{"AFileNameIsShownWithoutItsControls",
+                      "--simulate restore \"$(printf 'x\\033[2J\\007')\"", 2,
+                      "lumovar710: 'x\\x1b[2J\\x07' does not exist", ""},
+        // One past the 20 characters that fit: the one answer to a serial
+        // number that does not fit, as program, image and verify give it.
+        CompanionCase{"WatchRefusesASerialTooLong",
+                      "--simulate watch --serials QV0000000000000000001", 2,
+                      "lumovar710: serial number 'QV0000000000000000001' (21 "
+                      "characters) is too long for the converter's image",
+                      ""}),
     [](const auto& info) { return info.param.name; });
 
 // Without --simulate the companion lists this machine's USB devices, so what
@@ -315,6 +331,26 @@ TEST(CompanionWatchTest, ProgramsAConverterOnceAndSumsUpOnCtrlC) {
   EXPECT_EQ(lines[3], "lumovar710: the line ends: 1 programmed, 0 failed");
 }
 
+// A line whose output is lost (standard output a full device) programs
+// all the same; stopped, it ends as a failure, and says why.
+TEST(CompanionWatchTest, LostOutputEndsTheLineAsAFailure) {
+  const TempDirectory home;
+  const std::string counter = home / "lumovar710/serials/QV.next";
+  const ProcessRun shell =
+      RunCommand("{ XDG_DATA_HOME='" + home.Path() + "' " + LUMOVAR710_BINARY +
+                 " --simulate watch --serials QV000081 >/dev/full & pid=$!; "
+                 // Until the converter's number is taken.
+                 "for i in $(seq 300); do grep -q QV000082 '" +
+                 counter +
+                 "' 2>/dev/null && break; sleep 0.1; done; "
+                 "kill -INT $pid; wait $pid; echo \"exit $?\"; }");
+  EXPECT_EQ(shell.LastLine(), "exit 1") << shell.out;
+  EXPECT_EQ(shell.lines.front(),
+            "lumovar710: standard output could not be written; what it shows "
+            "is incomplete")
+      << shell.out;
+}
+
 // The log stops taking rows once the converter is programmed (the file may
 // grow no further, as on a full disk, root or not): the row is shown in
 // full on standard error, after why, and the line ends after that
@@ -392,6 +428,24 @@ TEST(CompanionFullDiskTest, ABackupThatCannotBeWrittenEndsWithTheOutcome) {
   EXPECT_EQ(said[1], "FAILED TO READ DEVICE");
   EXPECT_NE(run.out.find("Serial number   \"A9C4E2F1\""), std::string::npos)
       << run.out;
+}
+
+// read --output looks at its file before any request; one that still cannot
+// be written once the image was read (a full disk) ends as a failed read,
+// its cause and outcome line, status 1: requests were sent.
+TEST(CompanionFullDiskTest, AReadWhoseFileCannotBeWrittenEndsWithTheOutcome) {
+  const TempDirectory home;
+  const std::string file = home / "read.bin";
+  const ProcessRun run = RunCommand("trap '' XFSZ; ulimit -f 0; " +
+                                    std::string(LUMOVAR710_BINARY) +
+                                    " --simulate read --output '" + file + "'");
+
+  EXPECT_EQ(run.status, 1) << run.out;
+  ASSERT_EQ(run.lines.size(), 2u) << run.out;
+  EXPECT_EQ(run.lines[0].rfind("lumovar710: cannot write '" + file + "': ", 0),
+            0u)
+      << run.out;
+  EXPECT_EQ(run.lines[1], "FAILED TO READ DEVICE");
 }
 
 // The same on a production line: the converter's old image was read, so the

@@ -524,6 +524,26 @@ TEST_F(ConverterCommandTest, ReadOutputDashWritesTheBytesToStandardOutput) {
 
 // --- choosing one of three ------------------------------------------------
 
+// A serial number as a supplier may have written it, a terminal's escape
+// sequences and all, is shown with none of its controls.
+TEST_F(ConverterCommandTest, ReadShowsAConvertersStringsWithoutControls) {
+  TFtE2Data data("");
+  ASSERT_TRUE(lumovar::LayOutImage(data, "\x1b]0;x\x07\x1b[2J\r"));
+  data.SetProductId(kDefaultProductId);
+  data.UpdateChecksum();
+  bus_.Plug(kFirst, ChipProfile::FT232BM)
+      ->SetContents(WordsOfImage(data.Image));
+
+  const Ran ran = RunInProcess({"read"});
+
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out.find_first_of("\x1b\x07\r"), std::string::npos);
+  EXPECT_NE(ran.out.find("Serial number   \"\\u001b]0;x\\u0007\\u001b[2J"
+                         "\\u000d\"\n"),
+            std::string::npos)
+      << ran.out;
+}
+
 TEST_F(ConverterCommandTest, DevicePicksTheNamedOneOfThree) {
   const auto first = PlugFactory(kFirst);
   const auto second = PlugFactory(kSecond);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "demo_converter.h"
+#include "ft_e2_data.h"
 #include "lumovar_image.h"
 #include "string_table.h"
 #include "support/companion_in_process.h"
@@ -247,6 +248,79 @@ TEST_F(ProductionLineTest, TheLogHasARowForEachConverter) {
             ",1-2,FT232BM,,A9C4E2F1,QV000003,DEVICE "
             "REPROGRAMMED WITH LUMOVAR710 PID ,");
 }
+
+// --- what a converter holds, where it lands --------------------------------
+
+// A converter's EEPROM as its supplier may have written it: the default
+// identity, and `serial` as its serial number, whatever that holds.
+Eeprom SuppliedWithSerial(const std::string& serial) {
+  TFtE2Data data("");
+  EXPECT_TRUE(lumovar::LayOutImage(data, serial.c_str())) << serial;
+  data.SetProductId(kDefaultProductId);
+  data.UpdateChecksum();
+  return WordsOfImage(data.Image);
+}
+
+struct SuppliedCase {
+  const char* name;
+  std::string serial;      // as the supplier wrote it
+  std::string csv_field;   // the old serial's field in the log
+  std::string file_label;  // what the backup's name ends with, before .bin
+};
+
+void PrintTo(const SuppliedCase& c, std::ostream* os) { *os << c.name; }
+
+class SuppliedSerialTest : public ProductionLineTest,
+                           public ::testing::WithParamInterface<SuppliedCase> {
+};
+
+// The old serial number reaches the log as text a spreadsheet does not
+// evaluate, and the backup's name only from the safe letters, in the
+// backups folder.
+TEST_P(SuppliedSerialTest, LandsHarmlessInTheLogAndTheBackupsName) {
+  const SuppliedCase& c = GetParam();
+  const std::string log = home_.path() + "/line.csv";
+  auto line = Start({.log = log});
+  ASSERT_TRUE(line);
+  bus_.Plug(ConverterPath("1-1"), ChipProfile::FT232BM)
+      ->SetContents(SuppliedWithSerial(c.serial));
+
+  const std::vector<LineConverter> done = line->Pass(nullptr);
+
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].outcome, lumovar::kReprogrammed) << done[0].cause;
+  const std::string text = ReadWholeFile(log);
+  const std::string header =
+      "time,place,chip kind,chip ID,old serial,new serial,outcome,cause\r\n";
+  ASSERT_EQ(text.rfind(header, 0), 0u) << text;
+  EXPECT_EQ(text.substr(header.size() + 19),
+            ",1-1,FT232BM,," + c.csv_field +
+                ",QV000001,DEVICE REPROGRAMMED WITH LUMOVAR710 PID ,\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(home_.Backups())) {
+    names.push_back(entry.path().filename().string());
+  }
+  ASSERT_EQ(names.size(), 1u);
+  // "YYYYMMDD-HHMMSS-<label>.bin"
+  EXPECT_EQ(names[0].substr(15), "-" + c.file_label + ".bin");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Serials, SuppliedSerialTest,
+    ::testing::Values(
+        SuppliedCase{"Formula", "=2+5*7", "'=2+5*7", "_2_5_7"},
+        SuppliedCase{"Plus", "+1", "'+1", "_1"},
+        SuppliedCase{"Minus", "-2+3", "'-2+3", "-2_3"},
+        SuppliedCase{"At", "@SUM(A1)", "'@SUM(A1)", "_SUM_A1_"},
+        SuppliedCase{"FormulaWithAComma", "=1,2", "\"'=1,2\"", "_1_2"},
+        // Control characters are decoded as \uXXXX: no tab or CR starts a
+        // field, no escape sequence reaches a file name.
+        SuppliedCase{"TabAndEscape", "\t\x1b[2J", "\\u0009\\u001b[2J",
+                     "_u0009_u001b_2J"},
+        SuppliedCase{"Slashes", "../../x", "../../x", ".._.._x"},
+        SuppliedCase{"Backslashes", "..\\..\\x", "..\\..\\x", ".._.._x"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct StartCase {
   const char* name;

@@ -38,6 +38,21 @@ check no-simulator-on-windows 2 \
 check unknown-command 2 "lumovar710: unknown command 'frobnicate'" frobnicate
 # Accepted, and nothing to log: the vendor's driver translates the requests.
 check verbose-accepted 1 "FAILED TO FIND DEVICE" --verbose program
+# An empty word ("$GOLDEN" unset) is no file: never the built-in image.
+check empty-word 2 "lumovar710: verify takes an image file, not an empty word" \
+  verify ""
+
+# Output lost (standard output a full device): said, and never a success;
+# image sends nothing, so 2.
+lost=$( { $run image >/dev/full; echo "exit $?"; } 2>&1 | tr -d '\r')
+if [ "$lost" = "lumovar710: standard output could not be written; what it \
+shows is incomplete
+exit 2" ]; then
+  echo "PASS: output lost"
+else
+  echo "FAIL: output lost: '$lost'"
+  failures=$((failures + 1))
+fi
 
 # The raw image, written twice over the same file: Windows refuses to rename
 # onto an existing file unless asked to replace it.
