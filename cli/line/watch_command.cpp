@@ -77,6 +77,10 @@ int WatchCommand(const CommandRun& run) {
             << ", counted in " << counter->File() << '\n';
   }
   StatusLine status(run.out, OutputIsTerminal());
+  line->TellWaitsTo([&](const std::string& text) {
+    status.Wipe();
+    run.out << kProgramName << text << " (Ctrl-C stops)" << std::endl;
+  });
   bool row_unlogged = false;
   while (!StopRequested()) {
     for (const LineConverter& converter :
@@ -99,11 +103,12 @@ int WatchCommand(const CommandRun& run) {
   run.out << kProgramName << "the line ends: " << Counts(*line) << '\n';
   // Its converter was written: the row, shown above, is what failed.
   if (row_unlogged) return kExitFailed;
-  // A line halts only after a converter's old image was read: requests
-  // went out, so it is a failure, not bad input.
+  // A line halts after a converter's old image was read (requests went
+  // out: a failure), or, for want of the counter's lock, before the
+  // converter was opened.
   if (!line->Halted().empty()) {
     run.err << kProgramName << line->Halted() << '\n';
-    return kExitFailed;
+    return line->SentRequests() ? kExitFailed : kExitUsage;
   }
   return line->Failed() > 0 ? kExitFailed : kExitOk;
 }
