@@ -42,9 +42,11 @@ std::vector<std::string> Row(const LineConverter& c) {
 
 }  // namespace
 
-std::unique_ptr<ProductionLine> ProductionLine::Start(const Command& command,
-                                                      std::string& problem) {
+std::unique_ptr<ProductionLine> ProductionLine::Start(
+    const Command& command, std::string& problem,
+    std::function<void(const std::string&)> tell_wait) {
   std::unique_ptr<ProductionLine> line(new ProductionLine);
+  line->tell_wait_ = std::move(tell_wait);
   if (!command.serials.empty()) {
     SerialResult first = SerialNumber::Parse(command.serials);
     if (!first.serial) {
@@ -53,7 +55,8 @@ std::unique_ptr<ProductionLine> ProductionLine::Start(const Command& command,
     }
     problem = FitProblem(*first.serial);
     if (!problem.empty()) return nullptr;
-    CounterResult counter = SerialCounter::Open(*first.serial, command.log);
+    CounterResult counter =
+        SerialCounter::Open(*first.serial, command.log, line->tell_wait_);
     if (!counter.counter) {
       problem = counter.problem;
       return nullptr;

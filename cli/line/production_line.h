@@ -42,15 +42,12 @@ class ProductionLine {
  public:
   // Everything the line needs before it may touch a converter: the backup
   // directory, the serial counter, the log. Nothing, and the reason in
-  // `problem`, when one of them cannot be had.
-  static std::unique_ptr<ProductionLine> Start(const Command& command,
-                                               std::string& problem);
-
-  // Where the line tells of a wait for the counter's lock, in a line of
-  // text, as the wait begins.
-  void TellWaitsTo(std::function<void(const std::string&)> tell) {
-    tell_wait_ = std::move(tell);
-  }
+  // `problem`, when one of them cannot be had. A wait for the counter's
+  // lock, here or before a converter, is told to `tell_wait` (when given)
+  // in a line, as it begins.
+  static std::unique_ptr<ProductionLine> Start(
+      const Command& command, std::string& problem,
+      std::function<void(const std::string&)> tell_wait = {});
 
   // The serial number the next converter gets.
   std::string NextSerial() const;

@@ -51,8 +51,9 @@ std::optional<SerialNumber> SameSeries(std::string_view text,
 
 }  // namespace
 
-CounterResult SerialCounter::Open(const SerialNumber& first,
-                                  const std::string& log) {
+CounterResult SerialCounter::Open(
+    const SerialNumber& first, const std::string& log,
+    const std::function<void(const std::string&)>& waiting) {
   const Folder folder = SerialsDirectory();
   if (!folder.problem.empty()) return {{}, folder.problem};
   if (std::string problem = MakeDirectories(folder.path); !problem.empty()) {
@@ -67,7 +68,7 @@ CounterResult SerialCounter::Open(const SerialNumber& first,
       platform::Examine(counter.lock_file_).kind != platform::FileKind::Missing;
   platform::FileLock lock;
   bool stopped = false;
-  if (std::string problem = counter.Lock(lock, nullptr, stopped);
+  if (std::string problem = counter.Lock(lock, nullptr, stopped, waiting);
       !problem.empty()) {
     return {{}, problem};
   }

@@ -35,9 +35,11 @@ class SerialCounter {
   // back to its file, so a counter that opens can be written, and a problem
   // here means a production line should not start. `log`, when not empty,
   // is the line's log, read for the last number given when the file is
-  // damaged or missing.
-  static CounterResult Open(const SerialNumber& first,
-                            const std::string& log = {});
+  // damaged or missing; a wait for the lock is told to `waiting` as Lock
+  // tells it.
+  static CounterResult Open(
+      const SerialNumber& first, const std::string& log = {},
+      const std::function<void(const std::string&)>& waiting = {});
 
   // Holds the counter's lock in `lock` for this process, waiting while
   // another holds it, at most kLockWaitLimit and no longer once `stop`

@@ -64,9 +64,14 @@ class StatusLine {
 }  // namespace
 
 int WatchCommand(const CommandRun& run) {
+  StatusLine status(run.out, OutputIsTerminal());
+  const auto tell_wait = [&](const std::string& text) {
+    status.Wipe();
+    run.out << kProgramName << text << " (Ctrl-C stops)" << std::endl;
+  };
   std::string problem;
   const std::unique_ptr<ProductionLine> line =
-      ProductionLine::Start(run.command, problem);
+      ProductionLine::Start(run.command, problem, tell_wait);
   if (!line) return RefuseInput(run.err, problem);
   CatchStopRequests();
   run.out << kProgramName
@@ -76,11 +81,6 @@ int WatchCommand(const CommandRun& run) {
     run.out << kProgramName << "serial numbers from " << line->NextSerial()
             << ", counted in " << counter->File() << '\n';
   }
-  StatusLine status(run.out, OutputIsTerminal());
-  line->TellWaitsTo([&](const std::string& text) {
-    status.Wipe();
-    run.out << kProgramName << text << " (Ctrl-C stops)" << std::endl;
-  });
   bool row_unlogged = false;
   while (!StopRequested()) {
     for (const LineConverter& converter :
