@@ -233,8 +233,16 @@ FileBytes ReadRegularFile(const std::string& path, std::size_t limit) {
 }
 
 // A read-only file, a folder's access list or a write-protected disk all
-// refuse the open, as they would refuse cmd's redirect.
+// refuse the open, as they would refuse cmd's redirect. The read-only
+// attribute refuses everyone on Windows, administrators too; it is looked
+// at first, since Wine run by root lets root open such a file.
 std::string MayWrite(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Reason();
+  }
   const Handle file = OpenOnDisk(
       path, GENERIC_WRITE,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
