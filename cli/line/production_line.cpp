@@ -43,9 +43,11 @@ std::vector<std::string> Row(const LineConverter& c) {
 
 }  // namespace
 
-std::unique_ptr<ProductionLine> ProductionLine::Start(const Command& command,
-                                                      std::string& problem) {
+std::unique_ptr<ProductionLine> ProductionLine::Start(
+    const Command& command, std::string& problem,
+    std::function<void(const std::string&)> tell_wait) {
   std::unique_ptr<ProductionLine> line(new ProductionLine);
+  line->tell_wait_ = std::move(tell_wait);
   if (!command.serials.empty()) {
     SerialResult first = SerialNumber::Parse(command.serials);
     if (!first.serial) {
@@ -57,7 +59,8 @@ std::unique_ptr<ProductionLine> ProductionLine::Start(const Command& command,
     EepromImage image;
     problem = LumovarImageBytes(first.serial->Text(), image);
     if (!problem.empty()) return nullptr;
-    CounterResult counter = SerialCounter::Open(*first.serial);
+    CounterResult counter =
+        SerialCounter::Open(*first.serial, command.log, line->tell_wait_);
     if (!counter.counter) {
       problem = counter.problem;
       return nullptr;
@@ -94,31 +97,72 @@ std::vector<LineConverter> ProductionLine::Pass(const char* permission_hint,
     }
     done.push_back(ProgramOne(
         converter.path, ChipKindName(converter.path, converter.release),
-        KeepsChipId(converter.path, converter.release), permission_hint));
+        KeepsChipId(converter.path, converter.release), permission_hint,
+        stop_requested));
   }
   // One that is gone is new again when it comes back.
   seen_ = present;
   return done;
 }
 
+// The counter is held from before the converter is opened until its number
+// is on the disk: a wait for another line, or for a program that holds the
+// lock, never keeps the converter open, and can be stopped or end, with
+// nothing sent to it.
 LineConverter ProductionLine::ProgramOne(const std::string& path,
                                          const std::string& chip_kind,
                                          bool chip_id,
-                                         const char* permission_hint) {
+                                         const char* permission_hint,
+                                         bool (*stop_requested)()) {
   LineConverter c;
   c.time = LocalTimeNow("%Y-%m-%d %H:%M:%S");
   c.place = BusPlace(path);
   c.chip_kind = chip_kind;
+  std::optional<platform::FileLock> hold;
+  std::string not_held;
+  bool stopped = false;
+  if (counter_) {
+    hold.emplace();
+    not_held = counter_->Lock(*hold, stop_requested, stopped, tell_wait_);
+  }
+  if (not_held.empty()) {
+    Write(path, chip_id, permission_hint, hold, c);
+  } else {
+    // Stopped, the converter is one the user chose not to wait for; a
+    // counter that cannot be had halts the line as a failure.
+    c.outcome = kNothingErased;
+    c.cause = not_held;
+    if (!stopped) {
+      halted_ = not_held;
+      ++failed_;
+    }
+  }
+  if (log_) {
+    c.log_problem = log_->Append(Row(c));
+    if (!c.log_problem.empty()) {
+      c.unlogged_row = CsvRow(Row(c));
+      if (halted_.empty()) halted_ = c.log_problem;
+    }
+  }
+  return c;
+}
+
+void ProductionLine::Write(const std::string& path, bool chip_id,
+                           const char* permission_hint,
+                           std::optional<platform::FileLock>& hold,
+                           LineConverter& c) {
+  sent_requests_ = true;
   WritePlan plan;
   plan.backups = backups_ ? &*backups_ : nullptr;
   plan.read_old = true;
   plan.chip_id = chip_id;
   plan.leave_alone = HoldsLumovarImage;
-  plan.make_image = [this, &c](EepromImage& image) {
+  plan.make_image = [this, &c, &hold](EepromImage& image) {
     // The number is on the disk as given before the erase: a crash from
     // here on costs the number, never hands it out twice.
     if (counter_) {
-      SerialResult taken = counter_->Take();
+      SerialResult taken = counter_->Take(&*hold);
+      hold.reset();
       if (!taken.serial) return taken.problem;
       c.new_serial = taken.serial->Text();
     } else {
@@ -146,14 +190,6 @@ LineConverter ProductionLine::ProgramOne(const std::string& path,
   if (!write.left_alone) {
     (c.report.Succeeded() && write.problem.empty() ? programmed_ : failed_)++;
   }
-  if (log_) {
-    c.log_problem = log_->Append(Row(c));
-    if (!c.log_problem.empty()) {
-      c.unlogged_row = CsvRow(Row(c));
-      if (halted_.empty()) halted_ = c.log_problem;
-    }
-  }
-  return c;
 }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 // nor, after a restart, one that already holds the LUMOVAR710 image.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -41,9 +42,12 @@ class ProductionLine {
  public:
   // Everything the line needs before it may touch a converter: the backup
   // directory, the serial counter, the log. Nothing, and the reason in
-  // `problem`, when one of them cannot be had.
-  static std::unique_ptr<ProductionLine> Start(const Command& command,
-                                               std::string& problem);
+  // `problem`, when one of them cannot be had. A wait for the counter's
+  // lock, here or before a converter, is told to `tell_wait` (when given)
+  // in a line, as it begins.
+  static std::unique_ptr<ProductionLine> Start(
+      const Command& command, std::string& problem,
+      std::function<void(const std::string&)> tell_wait = {});
 
   // The serial number the next converter gets.
   std::string NextSerial() const;
@@ -53,7 +57,8 @@ class ProductionLine {
 
   // Programs each converter of the default identity that is present now and
   // was not at the last pass, in the platform's order; once
-  // `stop_requested` says so, none after the one under way.
+  // `stop_requested` says so, none after the one under way, nor the one
+  // waiting for the counter's lock.
   std::vector<LineConverter> Pass(const char* permission_hint,
                                   bool (*stop_requested)() = nullptr);
 
@@ -62,24 +67,35 @@ class ProductionLine {
   int AlreadyProgrammed() const { return already_; }
 
   // When set, the line cannot go on: the counter or the log could not be
-  // written. Nothing was erased for want of the counter; a row the log
-  // could not take is in its converter's unlogged_row.
+  // written, or the counter's lock could not be had. Nothing was erased for
+  // want of the counter; a row the log could not take is in its
+  // converter's unlogged_row.
   const std::string& Halted() const { return halted_; }
+
+  // Whether any converter was opened and asked anything.
+  bool SentRequests() const { return sent_requests_; }
 
  private:
   ProductionLine() = default;
 
   LineConverter ProgramOne(const std::string& path,
                            const std::string& chip_kind, bool chip_id,
-                           const char* permission_hint);
+                           const char* permission_hint,
+                           bool (*stop_requested)());
+  // Backs up, numbers and writes one converter, `hold` the counter's lock
+  // when the line counts, let go once the number is taken.
+  void Write(const std::string& path, bool chip_id, const char* permission_hint,
+             std::optional<platform::FileLock>& hold, LineConverter& c);
 
   std::optional<BackupStore> backups_;
   std::optional<SerialCounter> counter_;
   std::unique_ptr<LineLog> log_;
+  std::function<void(const std::string&)> tell_wait_;
   std::set<std::string> seen_;  // present at the last pass
   int programmed_ = 0;
   int failed_ = 0;
   int already_ = 0;
+  bool sent_requests_ = false;
   std::string halted_;
 };
 

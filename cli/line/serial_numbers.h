@@ -27,6 +27,10 @@ class SerialNumber {
   // The letters (and digits) before the number: what names its counter.
   const std::string& Prefix() const { return prefix_; }
   std::size_t Width() const { return digits_.size(); }
+  // Of one series: the same prefix and width, where the order counts up.
+  bool SameSeries(const SerialNumber& other) const {
+    return prefix_ == other.prefix_ && Width() == other.Width();
+  }
 
   // Within a series (same prefix and width) the order counts up.
   friend auto operator<=>(const SerialNumber&, const SerialNumber&) = default;

@@ -67,9 +67,14 @@ class StatusLine {
 }  // namespace
 
 int WatchCommand(const CommandRun& run) {
+  StatusLine status(run.out, OutputIsTerminal());
+  const auto tell_wait = [&](const std::string& text) {
+    status.Wipe();
+    run.out << kProgramName << text << " (Ctrl-C stops)" << std::endl;
+  };
   std::string problem;
   const std::unique_ptr<ProductionLine> line =
-      ProductionLine::Start(run.command, problem);
+      ProductionLine::Start(run.command, problem, tell_wait);
   if (!line) return RefuseInput(run.err, problem);
   CatchStopRequests();
   run.out << kProgramName
@@ -79,7 +84,6 @@ int WatchCommand(const CommandRun& run) {
     run.out << kProgramName << "serial numbers from " << line->NextSerial()
             << ", counted in " << TerminalText(counter->File()) << '\n';
   }
-  StatusLine status(run.out, OutputIsTerminal());
   bool row_unlogged = false;
   while (!StopRequested()) {
     for (const LineConverter& converter :
@@ -102,11 +106,12 @@ int WatchCommand(const CommandRun& run) {
   run.out << kProgramName << "the line ends: " << Counts(*line) << '\n';
   // Its converter was written: the row, shown above, is what failed.
   if (row_unlogged) return kExitFailed;
-  // A line halts only after a converter's old image was read: requests
-  // went out, so it is a failure, not bad input.
+  // A line halts after a converter's old image was read (requests went
+  // out: a failure), or, for want of the counter's lock, before the
+  // converter was opened.
   if (!line->Halted().empty()) {
     run.err << kProgramName << TerminalText(line->Halted()) << '\n';
-    return kExitFailed;
+    return line->SentRequests() ? kExitFailed : kExitUsage;
   }
   return line->Failed() > 0 ? kExitFailed : kExitOk;
 }

@@ -18,16 +18,21 @@ namespace cli {
 // link planted in a shared folder would choose where a new file goes.
 std::string NotWritableReason(const platform::FileAt& at);
 
-// "cannot write 'x': ..." when `path` cannot take one of our files; empty
-// when it may. A command asks before it sends anything.
+// "cannot write 'x': ..." when `path` cannot take one of our files, or this
+// process may not write it as a shell's redirect may not ("Permission
+// denied"); empty when it may. A command asks before it sends anything.
 std::string WritableFileProblem(const std::string& path);
 
 // Writes `bytes` as the whole of `path`, on the disk when it returns: empty
-// then, else a problem line naming the file. A temporary file beside it is
-// written and flushed first and renamed over it, so on any failure the old
-// file, if there was one, is as it was and no temporary file stays behind.
-// Only a regular file is replaced; a symbolic link to one stays a link, and
-// the file it leads to is replaced beside itself.
+// then, else a problem line naming the file. A file this process may not
+// write is refused as WritableFileProblem says. A temporary file beside it,
+// made under a name nobody can foresee where nothing stood, is written and
+// flushed first and renamed over it with the old file's permissions, so on
+// any failure the old file, if there was one, is as it was and no temporary
+// file stays behind. Only a regular file is replaced; a symbolic link to one
+// stays a link, and the file it leads to is replaced beside itself. A file
+// with more than one name (hard links) is written in place instead, as a
+// redirect writes it: all its names keep showing one content.
 std::string WriteFileDurably(const std::string& path,
                              std::span<const std::uint8_t> bytes);
 

@@ -42,10 +42,6 @@ inline std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + kPathSeparators[0] + name;
 }
 
-// Tells this process's temporary files from those of another writing the
-// same file.
-long ProcessId();
-
 // What a path names once its symbolic links are followed.
 enum class FileKind {
   Missing,       // nothing there yet: a write creates it
@@ -64,6 +60,15 @@ struct FileAt {
   std::string path;
   std::uint64_t size;   // a regular file's
   std::string problem;  // why it could not be told; then kind is Missing
+  // A regular file's names (hard links): with more than one, a file put in
+  // its place would leave the others with the old content.
+  std::uint32_t links = 1;
+  // A regular file's permission bits and owners where the platform has
+  // them (POSIX); a file that replaces it gets the same, the owners as far
+  // as this process may give them (root: always).
+  std::uint32_t permissions = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
 };
 
 // How a message names what stands where a file was expected: "a FIFO".
@@ -105,10 +110,18 @@ FileBytes ReadRegularFile(const std::string& path, std::size_t limit);
 std::string AppendAndFlush(const std::string& path,
                            std::span<const std::uint8_t> bytes);
 
-// Creates or truncates `path`, writes `bytes` and has the platform put them
-// on the disk before the file is closed.
-std::string WriteAndFlush(const std::string& path,
-                          std::span<const std::uint8_t> bytes);
+// Why this process may not write the regular file at `path`, as a shell's
+// redirect would be refused ("Permission denied"); empty when it may. The
+// file is opened for writing and closed, its content untouched: only the
+// platform knows every reason (permission bits, access lists, a read-only
+// disk), and root may write what the bits forbid.
+std::string MayWrite(const std::string& path);
+
+// Writes `bytes` over the regular file at `path` in place, cutting it to
+// their length, and has them put on the disk: every name of the file sees
+// them.
+std::string OverwriteInPlace(const std::string& path,
+                             std::span<const std::uint8_t> bytes);
 
 // Renames `from` over `to`, replacing a file there, and has the new name
 // on the disk before returning.
@@ -117,10 +130,15 @@ std::string ReplaceDurably(const std::string& from, const std::string& to);
 // Removes a file this process made; what is left of a failed write.
 void RemoveFile(const std::string& path);
 
-// Makes `path` a new, empty file in one step that fails when anything at
-// all stands there (`exists` then set), a link to nothing included: two
-// processes never come away with the same new name.
-std::string CreateNewFile(const std::string& path, bool& exists);
+// Makes `path` a new file in one step that fails when anything at all
+// stands there (`exists` then set), a link to nothing included: two
+// processes never come away with the same new name, and nothing planted
+// there is opened or followed. The file gets `bytes`, put on the disk, and
+// `like`'s permissions and owners when that is a regular file (else those a
+// new file gets); on a failure after it was made, it is removed again.
+std::string CreateNewFile(const std::string& path, bool& exists,
+                          std::span<const std::uint8_t> bytes = {},
+                          const FileAt* like = nullptr);
 
 // Creates the one folder `path` in an existing parent; done as well when it
 // is a folder already.
@@ -137,9 +155,9 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // Waits until no other process holds the lock of `path`, then holds it:
-  // empty when held, else the reason.
-  std::string Take(const std::string& path);
+  // Holds the lock of `path` when no other process does (`busy` set
+  // when one does), without waiting: empty when held, else the reason.
+  std::string TryTake(const std::string& path, bool& busy);
 
  private:
   void Release();

@@ -31,6 +31,21 @@ std::string WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return {};
 }
 
+// The bytes on the disk, and the file closed, whatever went wrong before:
+// the first reason counts.
+std::string FlushAndClose(int fd, std::string reason) {
+  if (reason.empty() && fsync(fd) != 0) reason = Reason();
+  if (close(fd) != 0 && reason.empty()) reason = Reason();
+  return reason;
+}
+
+// The owner and group of `like` as far as this process may give them: false
+// when the file stays its own.
+bool GiveOwners(int fd, const FileAt& like) {
+  return fchown(fd, like.owner, like.group) == 0 ||
+         fchown(fd, static_cast<uid_t>(-1), like.group) == 0;
+}
+
 // A rename lives in the folder's entries, which reach the disk on their own
 // schedule unless the folder itself is synced.
 std::string SyncFolderOf(const std::string& path) {
@@ -97,17 +112,21 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 const char kPathSeparators[] = "/";
 
-long ProcessId() { return static_cast<long>(getpid()); }
+std::string MayWrite(const std::string& path) {
+  const int fd = OpenRegular(path, O_WRONLY);
+  if (fd < 0) return Reason();
+  close(fd);
+  return {};
+}
 
-std::string WriteAndFlush(const std::string& path,
-                          std::span<const std::uint8_t> bytes) {
-  const int fd =
-      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+std::string OverwriteInPlace(const std::string& path,
+                             std::span<const std::uint8_t> bytes) {
+  const int fd = OpenRegular(path, O_WRONLY);
   if (fd < 0) return Reason();
   std::string reason = WriteAll(fd, bytes);
-  if (reason.empty() && fsync(fd) != 0) reason = Reason();
-  if (close(fd) != 0 && reason.empty()) reason = Reason();
-  return reason;
+  if (reason.empty() && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+    reason = Reason();
+  return FlushAndClose(fd, reason);
 }
 
 std::string ReplaceDurably(const std::string& from, const std::string& to) {
@@ -117,12 +136,28 @@ std::string ReplaceDurably(const std::string& from, const std::string& to) {
 
 void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
-std::string CreateNewFile(const std::string& path, bool& exists) {
-  const int fd =
-      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+// O_EXCL fails on a link as well, dangling or not; O_NOFOLLOW says so
+// twice. Owners and mode are set on the open file, never by its name; the
+// owners first, since a change of owner clears the set-ID bits. A user may
+// give a file only to themself and their own groups: where that is not
+// the old file's, the new one is theirs.
+std::string CreateNewFile(const std::string& path, bool& exists,
+                          std::span<const std::uint8_t> bytes,
+                          const FileAt* like) {
+  const int fd = open(
+      path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   exists = fd < 0 && errno == EEXIST;
   if (fd < 0) return Reason();
-  return close(fd) == 0 ? std::string() : Reason();
+  std::string reason = WriteAll(fd, bytes);
+  if (reason.empty() && like && like->kind == FileKind::Regular) {
+    GiveOwners(fd, *like);
+    if (fchmod(fd, static_cast<mode_t>(like->permissions)) != 0) {
+      reason = Reason();
+    }
+  }
+  reason = FlushAndClose(fd, reason);
+  if (!reason.empty()) unlink(path.c_str());
+  return reason;
 }
 
 std::string MakeDirectory(const std::string& path) {
@@ -155,7 +190,11 @@ FileAt Examine(const std::string& path) {
   return {KindOf(status.st_mode),
           resolved,
           static_cast<std::uint64_t>(status.st_size),
-          {}};
+          {},
+          static_cast<std::uint32_t>(status.st_nlink),
+          static_cast<std::uint32_t>(status.st_mode & 07777),
+          static_cast<std::uint32_t>(status.st_uid),
+          static_cast<std::uint32_t>(status.st_gid)};
 }
 
 FileBytes ReadRegularFile(const std::string& path, std::size_t limit) {
@@ -184,10 +223,7 @@ std::string AppendAndFlush(const std::string& path,
                            std::span<const std::uint8_t> bytes) {
   const int fd = OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) return Reason();
-  std::string reason = WriteAll(fd, bytes);
-  if (reason.empty() && fsync(fd) != 0) reason = Reason();
-  if (close(fd) != 0 && reason.empty()) reason = Reason();
-  return reason;
+  return FlushAndClose(fd, WriteAll(fd, bytes));
 }
 
 void FileLock::Release() {
@@ -197,11 +233,13 @@ void FileLock::Release() {
 
 // flock, not fcntl's locks: those belong to the process and any close of the
 // file by it, anywhere, would drop them.
-std::string FileLock::Take(const std::string& path) {
+std::string FileLock::TryTake(const std::string& path, bool& busy) {
+  busy = false;
   const int fd = OpenRegular(path, O_RDWR | O_CREAT);
   if (fd < 0) return Reason();
-  while (flock(fd, LOCK_EX) != 0) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
+    busy = errno == EWOULDBLOCK;
     const std::string reason = Reason();
     close(fd);
     return reason;

@@ -3,7 +3,6 @@
 // call here is a wide one, so a folder whose name the ANSI code page cannot
 // spell (a user's name in Greek, say) works like any other.
 #include <windows.h>
-#include <process.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -152,8 +151,6 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 const char kPathSeparators[] = "\\/";
 
-long ProcessId() { return static_cast<long>(_getpid()); }
-
 // Opening with no access right reads nothing and writes nothing; it tells a
 // disk's file from a console, a port or a pipe, and follows links. The
 // device namespace (\\.\COM1, \\.\pipe\x) is not opened at all: a pipe's
@@ -206,7 +203,8 @@ FileAt Examine(const std::string& path) {
   return {kind,
           resolved,
           (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
-          {}};
+          {},
+          static_cast<std::uint32_t>(info.nNumberOfLinks)};
 }
 
 FileBytes ReadRegularFile(const std::string& path, std::size_t limit) {
@@ -234,11 +232,29 @@ FileBytes ReadRegularFile(const std::string& path, std::size_t limit) {
   return read;
 }
 
-std::string WriteAndFlush(const std::string& path,
-                          std::span<const std::uint8_t> bytes) {
-  Handle file = OpenOnDisk(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+// A read-only file, a folder's access list or a write-protected disk all
+// refuse the open, as they would refuse cmd's redirect. The read-only
+// attribute refuses everyone on Windows, administrators too; it is looked
+// at first, since Wine run by root lets root open such a file.
+std::string MayWrite(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Reason();
+  }
+  const Handle file = OpenOnDisk(
+      path, GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  return file ? std::string() : Reason();
+}
+
+std::string OverwriteInPlace(const std::string& path,
+                             std::span<const std::uint8_t> bytes) {
+  Handle file = OpenOnDisk(path, GENERIC_WRITE, 0, OPEN_EXISTING);
   if (!file) return Reason();
-  const std::string reason = WriteAll(file.get(), bytes);
+  std::string reason = WriteAll(file.get(), bytes);
+  if (reason.empty() && !SetEndOfFile(file.get())) reason = Reason();
   return FlushAndClose(std::move(file), reason);
 }
 
@@ -262,13 +278,21 @@ std::string ReplaceDurably(const std::string& from, const std::string& to) {
 
 void RemoveFile(const std::string& path) { DeleteFileW(Wide(path).c_str()); }
 
-std::string CreateNewFile(const std::string& path, bool& exists) {
+// CREATE_NEW fails on anything that has the name, a link included, and so
+// never follows one. The read-only attribute is refused before a write
+// (MayWrite), and the other attributes are not the file's permissions: a
+// new file takes its folder's access list, as any file made there does.
+std::string CreateNewFile(const std::string& path, bool& exists,
+                          std::span<const std::uint8_t> bytes, const FileAt*) {
   Handle file = OpenOnDisk(path, GENERIC_WRITE, 0, CREATE_NEW);
   const DWORD error = GetLastError();
   exists =
       !file && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
   if (!file) return Reason();
-  return CloseHandle(file.release()) ? std::string() : Reason();
+  std::string reason = WriteAll(file.get(), bytes);
+  reason = FlushAndClose(std::move(file), reason);
+  if (!reason.empty()) DeleteFileW(Wide(path).c_str());
+  return reason;
 }
 
 std::string MakeDirectory(const std::string& path) {
@@ -292,13 +316,17 @@ void FileLock::Release() {
 }
 
 // The first byte's lock stands for the whole file; it need not exist.
-std::string FileLock::Take(const std::string& path) {
+std::string FileLock::TryTake(const std::string& path, bool& busy) {
+  busy = false;
   Handle file = OpenOnDisk(
       path, GENERIC_READ | GENERIC_WRITE,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS);
   if (!file) return Reason();
   OVERLAPPED first_byte{};
-  if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &first_byte)) {
+  if (!LockFileEx(file.get(),
+                  LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                  &first_byte)) {
+    busy = GetLastError() == ERROR_LOCK_VIOLATION;
     return Reason();
   }
   Release();

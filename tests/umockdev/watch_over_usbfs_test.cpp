@@ -3,15 +3,19 @@
 // bus: a process of its own left running while converters are plugged in
 // and out, woken by the kernel's add and remove events through libusb's
 // hot-plug callbacks, and ended by Ctrl-C's signal, or killed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -334,5 +338,86 @@ TEST_F(WatchOverUsbfsTest, TwoLinesOnOneCounterNeverHandOutANumberTwice) {
     EXPECT_EQ(text, LeftAlone(place, given_at[place].at(0)));
   }
 }
+
+// Another program holds the counter's lock (a second line stuck, a backup
+// tool, a person) when a converter comes: the line tells that it waits,
+// without the converter open, and the wait ends on Ctrl-C or SIGTERM, or
+// after its stated time, with nothing sent to the converter.
+struct LockWaitCase {
+  const char* name;
+  int signal;  // sent once the line tells it waits; 0: none, it times out
+  int exit_status;
+  std::string cause;  // "{file}" and "{lock}" stand for the counter's files
+  int failed;
+};
+
+void PrintTo(const LockWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class WatchLockWaitTest : public WatchOverUsbfsTest,
+                          public ::testing::WithParamInterface<LockWaitCase> {
+ protected:
+  ~WatchLockWaitTest() override {
+    if (holder_ >= 0) close(holder_);
+  }
+
+  int holder_ = -1;  // the other program's hold on the lock
+};
+
+TEST_P(WatchLockWaitTest, EndsWithNothingErased) {
+  const LockWaitCase& c = GetParam();
+  auto watch = StartWatch({"--serials", "QV000001"});
+  ASSERT_TRUE(watch->WaitFor([](const std::string& output) {
+    return output.find("serial numbers from") != std::string::npos;
+  })) << watch->Output();
+  const std::string lock = data_ / "lumovar710/serials/QV.lock";
+  holder_ = open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder_, 0);
+  ASSERT_EQ(flock(holder_, LOCK_EX), 0);
+  const UsbDevice converter = Converter(1, {2}, 5);
+  PlugFromFactory(converter);
+  ASSERT_TRUE(watch->WaitFor([](const std::string& output) {
+    return output.find(
+               "lumovar710: waiting up to 10 seconds for the serial "
+               "counter") != std::string::npos;
+  })) << watch->Output();
+  EXPECT_TRUE(Recorded(Chip(converter)).empty());
+
+  if (c.signal != 0) watch->Send(c.signal);
+  const int status = watch->Wait();
+
+  std::string cause = c.cause;
+  cause.replace(cause.find("{file}"), 6, CounterFile());
+  cause.replace(cause.find("{lock}"), 6, lock);
+  ASSERT_TRUE(WIFEXITED(status)) << watch->Output();
+  EXPECT_EQ(WEXITSTATUS(status), c.exit_status);
+  EXPECT_EQ(ConverterLines(watch->Output()),
+            std::vector<std::string>{"  1-2  FT232BM  - -> -  NOTHING "
+                                     "ERASED: " +
+                                     cause});
+  EXPECT_NE(watch->Output().find(Summary(0, c.failed) + "\n"),
+            std::string::npos)
+      << watch->Output();
+  EXPECT_TRUE(Recorded(Chip(converter)).empty());
+  EXPECT_EQ(Chip(converter).Contents(), virtual_converter::kDemoFactoryImage);
+  EXPECT_EQ(ReadWholeFile(CounterFile()), "QV000001\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WatchLockWaitTest,
+    ::testing::Values(
+        LockWaitCase{"CtrlC", SIGINT, 0,
+                     "stopped while waiting for the serial counter '{file}' "
+                     "(its lock '{lock}' is held by another program)",
+                     0},
+        LockWaitCase{"Sigterm", SIGTERM, 0,
+                     "stopped while waiting for the serial counter '{file}' "
+                     "(its lock '{lock}' is held by another program)",
+                     0},
+        // Nothing was sent to any converter: the status of bad input.
+        LockWaitCase{"TimeUp", 0, 2,
+                     "the serial counter '{file}' is in use: its lock "
+                     "'{lock}' was held by another program for 10 seconds",
+                     1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/file_kinds.h"
@@ -162,7 +163,8 @@ TEST_P(SerialCounterForeignFileTest, RefusesToStartAndKeepsTheFile) {
   EXPECT_FALSE(opened.counter);
   EXPECT_EQ(opened.problem, "counter file '" + File() +
                                 "' holds no serial number of 'QV' with 6 "
-                                "digits; correct or remove it");
+                                "digits; correct it: write the next number "
+                                "to give into it");
   EXPECT_EQ(ReadWholeFile(File()), GetParam().content);
 }
 
@@ -180,6 +182,103 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"UsedUpBeforeTheLastNumber", "none after QV999998\n"},
         ForeignCase{"UsedUpForOtherPrefix", "none after QX999999\n"},
         ForeignCase{"LongLineWithoutEnd", std::string(300, '7')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The counter damaged or removed after a line gave numbers: what the line's
+// records hold (its log's "new serial" column, its lock file) keeps a
+// restart from giving them again, and says how to go on.
+struct RecordsCase {
+  const char* name;
+  std::optional<std::string> counter;   // nullopt: removed
+  std::optional<std::string> log_rows;  // after the header; nullopt: no log
+  const char* first;
+  // "{file}", "{lock}" and "{log}" stand for their paths; empty: it opens.
+  std::string problem;
+  std::string given;  // by the first Take, when it opens
+};
+
+void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.name; }
+
+class SerialCounterRecordsTest
+    : public SerialCounterTest,
+      public ::testing::WithParamInterface<RecordsCase> {};
+
+// The rows of a line that gave QV000001 and QV000002, one quoted as a
+// spreadsheet may save it, with another series' number beside them.
+const char kLoggedRows[] =
+    "2026-12-18 09:00:01,1-2,FT232BM,,A9C4E2F1,QV000001,DEVICE REPROGRAMMED "
+    "WITH LUMOVAR710 PID,\r\n"
+    "2026-12-18 09:00:09,1-3,FT232BM,,\"B7,x\",\"QV000002\",FAILED TO VERIFY,"
+    "\"cause, with a comma\"\r\n"
+    "2026-12-18 09:00:15,1-4,FT232BM,,A1,QX000009,DEVICE REPROGRAMMED,\r\n";
+
+TEST_P(SerialCounterRecordsTest, GoesOnOnlyAfterTheLastNumberGiven) {
+  const RecordsCase& c = GetParam();
+  ASSERT_EQ(Run("QV000001", 2),
+            (std::vector<std::string>{"QV000001", "QV000002"}));
+  if (c.counter) {
+    WriteWholeFile(File(), *c.counter);
+  } else {
+    std::filesystem::remove(File());
+  }
+  std::string log;
+  if (c.log_rows) {
+    log = dir_ / "line.csv";
+    WriteWholeFile(log,
+                   "time,place,chip kind,chip ID,old serial,new serial,"
+                   "outcome,cause\r\n" +
+                       *c.log_rows);
+  }
+
+  cli::CounterResult opened = cli::SerialCounter::Open(Serial(c.first), log);
+
+  std::string problem = c.problem;
+  for (const auto& [name, path] :
+       {std::pair<std::string, std::string>{"{file}", File()},
+        {"{lock}", Folder() + "/QV.lock"},
+        {"{log}", log}}) {
+    if (const auto at = problem.find(name); at != std::string::npos) {
+      problem.replace(at, name.size(), path);
+    }
+  }
+  EXPECT_EQ(opened.problem, problem);
+  ASSERT_EQ(opened.counter.has_value(), problem.empty());
+  if (opened.counter) {
+    EXPECT_EQ(opened.counter->Take().serial->Text(), c.given);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SerialCounterRecordsTest,
+    ::testing::Values(
+        RecordsCase{"RemovedWithTheLog", std::nullopt, kLoggedRows, "QV000001",
+                    "counter file '{file}' is missing, but the log '{log}' "
+                    "holds QV000002 as the last serial given: go on with "
+                    "--serials QV000003",
+                    ""},
+        RecordsCase{"RemovedWithoutALog", std::nullopt, std::nullopt,
+                    "QV000001",
+                    "counter file '{file}' is missing, but its lock '{lock}' "
+                    "shows that the series was counted here, and no log "
+                    "holds its last serial: write the next number to give "
+                    "into it",
+                    ""},
+        RecordsCase{"RemovedGoingOnAsTold", std::nullopt, kLoggedRows,
+                    "QV000003", "", "QV000003"},
+        RecordsCase{"DamagedWithTheLog", "garbage\n", kLoggedRows, "QV000001",
+                    "counter file '{file}' holds no serial number of 'QV' "
+                    "with 6 digits; the log '{log}' holds QV000002 as the "
+                    "last serial given: go on with --serials QV000003, after "
+                    "removing it",
+                    ""},
+        RecordsCase{"DamagedWithALogOfOtherSeries", "garbage\n",
+                    "2026-12-18 09:00:15,1-4,FT232BM,,A1,QX000009,DEVICE "
+                    "REPROGRAMMED,\r\n",
+                    "QV000001",
+                    "counter file '{file}' holds no serial number of 'QV' "
+                    "with 6 digits; correct it: write the next number to "
+                    "give into it",
+                    ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialCounterTest, AFolderInPlaceOfTheFileIsAProblem) {

@@ -3,12 +3,15 @@
 // it succeeds, and when it fails before, during or at the rename.
 #include "durable_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -58,22 +61,40 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"ZeroBytesKept", "old", std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Who the child that writes is: root passes every permission check, so a
+// child of root's test becomes nobody to be refused as a user is.
+constexpr uid_t kNobody = 65534;
+enum class Writer { AsTheTest, AsAUser };
+
+bool BecomeAUser() {
+  if (geteuid() != 0) return true;
+  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 &&
+         setuid(kNobody) == 0;
+}
+
 // Runs the write in a child process whose files may grow to `size_limit`
 // bytes at most (none: no limit), so that the limit, which holds for root as
-// well, cuts the write short without touching the test's own process.
+// well, cuts the write short without touching the test's own process; what
+// WritableFileProblem said first comes before the write's answer, with a
+// '|' between them.
 std::string WriteInChild(const std::string& target, const std::string& content,
-                         std::optional<rlim_t> size_limit) {
+                         std::optional<rlim_t> size_limit,
+                         Writer writer = Writer::AsTheTest) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return "no pipe";
   const pid_t child = fork();
   if (child == 0) {
     close(pipe_ends[0]);
+    if (writer == Writer::AsAUser && !BecomeAUser()) _exit(1);
     if (size_limit) {
       signal(SIGXFSZ, SIG_IGN);  // a refused write, not a killed process
       const rlimit limit{*size_limit, *size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    const std::string problem = cli::WriteFileDurably(target, BytesOf(content));
+    const std::string problem =
+        (writer == Writer::AsAUser ? cli::WritableFileProblem(target) + "|"
+                                   : std::string()) +
+        cli::WriteFileDurably(target, BytesOf(content));
     const bool sent = write(pipe_ends[1], problem.data(), problem.size()) ==
                       static_cast<ssize_t>(problem.size());
     _exit(sent ? 0 : 1);
@@ -226,6 +247,142 @@ TEST(WriteFileDurablyLinkTest, WritesThroughLinksToTheRegularFile) {
           {"link", S_IFLNK}, {"link-to-link", S_IFLNK}, {"real", S_IFDIR}}));
   EXPECT_EQ(Entries(dir / "real"),
             (std::map<std::string, mode_t>{{"image.bin", S_IFREG}}));
+}
+
+// What a user may not write is refused before anything is written, as a
+// shell's redirect refuses it, and stays as it was: a file without write
+// permission, and a new file in a folder without it. The folder is the
+// user's (as root's test gives it to nobody) but for the row's own modes.
+struct ProtectedCase {
+  const char* name;
+  const char* target;  // below the test's folder
+  void (*prepare)(const TempDirectory& dir);
+};
+
+void PrintTo(const ProtectedCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteFileDurablyProtectedTest
+    : public ::testing::TestWithParam<ProtectedCase> {
+ protected:
+  TempDirectory dir_;
+};
+
+TEST_P(WriteFileDurablyProtectedTest, RefusesAsARedirectWould) {
+  const ProtectedCase& c = GetParam();
+  ASSERT_EQ(chown(dir_.Path().c_str(), geteuid() == 0 ? kNobody : geteuid(),
+                  static_cast<gid_t>(-1)),
+            0);
+  c.prepare(dir_);
+  const auto before = Snapshot(dir_.Path());
+  const std::string target = dir_ / c.target;
+  const std::string refused =
+      "cannot write '" + target + "': " + std::strerror(EACCES);
+
+  EXPECT_EQ(WriteInChild(target, "new", std::nullopt, Writer::AsAUser),
+            refused + "|" + refused);
+  EXPECT_EQ(Snapshot(dir_.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, WriteFileDurablyProtectedTest,
+    ::testing::Values(ProtectedCase{"ReadOnlyFile", "golden.bin",
+                                    [](const TempDirectory& dir) {
+                                      WriteWholeFile(dir / "golden.bin", "old");
+                                      chmod((dir / "golden.bin").c_str(), 0444);
+                                      chown(
+                                          (dir / "golden.bin").c_str(),
+                                          geteuid() == 0 ? kNobody : geteuid(),
+                                          static_cast<gid_t>(-1));
+                                    }},
+                      ProtectedCase{
+                          "NewFileInAReadOnlyFolder", "locked/new.bin",
+                          [](const TempDirectory& dir) {
+                            std::filesystem::create_directory(dir / "locked");
+                            chmod((dir / "locked").c_str(), 0555);
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Names planted beside the target where the temporary file used to go (its
+// name was the target's and the process ID): never opened, never followed,
+// and left as they are; the write goes on beside them.
+struct PlantedCase {
+  const char* name;
+  // Makes it at `path`; `victim` is another file of the folder's owner.
+  bool (*plant)(const std::string& path, const std::string& victim);
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteFileDurablyPlantedTest
+    : public ::testing::TestWithParam<PlantedCase> {
+ protected:
+  TempDirectory dir_;
+};
+
+TEST_P(WriteFileDurablyPlantedTest, PassesThemBy) {
+  const std::string target = dir_ / "golden.bin";
+  WriteWholeFile(target, "old");
+  const std::string planted =
+      target + ".partial-" + std::to_string(static_cast<long>(getpid()));
+  std::filesystem::create_directory(dir_ / "elsewhere");
+  WriteWholeFile(dir_ / "elsewhere/victim", "theirs");
+  ASSERT_TRUE(GetParam().plant(planted, dir_ / "elsewhere/victim"));
+  const auto before = Entries(dir_.Path());
+  const WaitGuard guard;
+
+  EXPECT_EQ(cli::WriteFileDurably(target, BytesOf("new")), "");
+
+  EXPECT_EQ(ReadWholeFile(target), "new");
+  EXPECT_EQ(ReadWholeFile(dir_ / "elsewhere/victim"), "theirs");
+  EXPECT_EQ(Entries(dir_.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WriteFileDurablyPlantedTest,
+    ::testing::Values(
+        PlantedCase{"Fifo",
+                    [](const std::string& path, const std::string&) {
+                      return MakeSpecial(Special::Fifo, path);
+                    }},
+        PlantedCase{"Folder",
+                    [](const std::string& path, const std::string&) {
+                      return MakeSpecial(Special::Folder, path);
+                    }},
+        PlantedCase{"DanglingLink",
+                    [](const std::string& path, const std::string&) {
+                      return MakeSpecial(Special::DanglingLink, path);
+                    }},
+        PlantedCase{"LinkToAnotherFile",
+                    [](const std::string& path, const std::string& victim) {
+                      return symlink(victim.c_str(), path.c_str()) == 0;
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the file was is what it stays: its permissions (a rename would give
+// the new file those of a new one), and its other names, which a redirect
+// writes through and a rename would leave with the old content.
+TEST(WriteFileDurablyKeepTest, KeepsThePermissionsAndEveryName) {
+  const TempDirectory dir;
+  const std::string target = dir / "golden.bin";
+  WriteWholeFile(target, "old");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(link(target.c_str(), (dir / "second-name").c_str()), 0);
+
+  for (const char* content : {"new", "newer and longer", "short"}) {
+    SCOPED_TRACE(content);
+    ASSERT_EQ(cli::WriteFileDurably(target, BytesOf(content)), "");
+    EXPECT_EQ(ReadWholeFile(dir / "second-name"), content);
+    EXPECT_EQ(ReadWholeFile(target), content);
+  }
+  ASSERT_EQ(unlink((dir / "second-name").c_str()), 0);
+  ASSERT_EQ(cli::WriteFileDurably(target, BytesOf("alone")), "");
+
+  struct stat status;
+  ASSERT_EQ(stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadWholeFile(target), "alone");
+  EXPECT_EQ(Entries(dir.Path()),
+            (std::map<std::string, mode_t>{{"golden.bin", S_IFREG}}));
 }
 
 struct FolderCase {

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The companion's own files on the real Windows platform (under Wine in
-// CI): a file replaced whole, a failed write that changes nothing, folders
-// made with either separator, where the files live, a serial counter that
-// goes on across restarts and is shared by two lines, and a data folder
-// whose name the ANSI code page cannot spell, all through the platform's own
-// calls.
+// CI): a file replaced whole, a failed write that changes nothing, a
+// read-only file refused, a file with hard links written through each name,
+// folders made with either separator, a wait for a held lock that ends, where
+// the files live, a serial counter that goes on across restarts and is shared
+// by two lines, and a data folder whose name the ANSI code page cannot spell,
+// all through the platform's own calls.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +24,7 @@
 #include "backup_store.h"
 #include "data_directory.h"
 #include "durable_file.h"
+#include "lock_wait.h"
 #include "serial_counter.h"
 #include "win32/scratch_folder.h"
 
@@ -54,6 +57,66 @@ TEST(WindowsDurableFileTest, AFailedRenameLeavesTheFolderAsItWas) {
   EXPECT_EQ(problem.rfind("cannot write '" + target + "': ", 0), 0u) << problem;
   EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
   EXPECT_EQ(folder.Names(), "target.bin\n");
+}
+
+// As cmd's redirect refuses it, before anything is written: a rename over
+// it would succeed, and leave a file that is not read-only.
+TEST(WindowsDurableFileTest, RefusesAReadOnlyFileAndKeepsIt) {
+  const ScratchFolder folder;
+  const std::string target = folder / "golden.bin";
+  ASSERT_EQ(Write(target, "old"), "");
+  ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+
+  const std::string problem = Write(target, "new");
+
+  EXPECT_EQ(problem.rfind("cannot write '" + target + "': ", 0), 0u) << problem;
+  EXPECT_EQ(cli::WritableFileProblem(target), problem);
+  EXPECT_EQ(ReadWholeFile(target), "old");
+  EXPECT_EQ(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY,
+            static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(folder.Names(), "golden.bin\n");
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Each name of the file shows the new bytes, as after a redirect.
+TEST(WindowsDurableFileTest, WritesThroughEveryHardLink) {
+  const ScratchFolder folder;
+  const std::string target = folder / "golden.bin";
+  const std::string second = folder / "second-name.bin";
+  ASSERT_EQ(Write(target, std::string(300, 'o')), "");
+  ASSERT_TRUE(CreateHardLinkA(second.c_str(), target.c_str(), nullptr));
+
+  EXPECT_EQ(Write(target, "new"), "");
+
+  EXPECT_EQ(ReadWholeFile(target), "new");
+  EXPECT_EQ(ReadWholeFile(second), "new");
+  EXPECT_EQ(folder.Names(), "golden.bin\nsecond-name.bin\n");
+}
+
+// Another handle holds the lock, as another line or program would: the
+// wait ends when a stop is asked for, when its time is up, and takes the
+// lock once it is free.
+TEST(WindowsLockWaitTest, EndsOnAStopOrItsTimeAndTakesAFreeLock) {
+  const ScratchFolder folder;
+  const std::string path = folder / "QV.lock";
+  std::optional<cli::platform::FileLock> other(std::in_place);
+  bool busy = true;
+  ASSERT_EQ(other->TryTake(path, busy), "");
+  EXPECT_FALSE(busy);
+  cli::platform::FileLock mine;
+
+  EXPECT_EQ(cli::TakeLockWaiting(mine, path, [] { return true; }).state,
+            cli::LockWait::Stopped);
+  int told = 0;
+  EXPECT_EQ(cli::TakeLockWaiting(
+                mine, path, nullptr, [&told] { ++told; },
+                std::chrono::milliseconds(0))
+                .state,
+            cli::LockWait::TimedOut);
+  EXPECT_EQ(told, 1);
+  other.reset();
+  EXPECT_EQ(cli::TakeLockWaiting(mine, path, nullptr).state,
+            cli::LockWait::Held);
 }
 
 TEST(WindowsDurableFileTest, MakesFoldersWithEitherSeparator) {
