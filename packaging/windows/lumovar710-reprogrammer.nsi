@@ -49,13 +49,13 @@ UninstPage instfiles
 
 # The install and the uninstall change all or nothing. Windows will neither
 # overwrite nor delete the file of a program that is running (the window, or
-# the companion in a production line), so every file either replaces or
-# removes is tried first, before anything changes: opened for writing, which
-# a running program's file refuses (a folder in a file's place too). One in
-# use is named and the user asked to close it; silent, or on Cancel, the
-# install or uninstall ends with status 2, everything as it was. A file that
-# still fails after the check (a program started in between) is named, the
-# entry is left as it was, and the status is 1.
+# the companion in a production line), so every file either of them
+# replaces or removes is tried first, before anything changes: opened for
+# writing, which a running program's file refuses (a folder in a file's
+# place too). One in use is named and the user asked to close it; silent,
+# or on Cancel, the install or uninstall ends with status 2, everything as
+# it was. A file that still fails after the check (a program started in
+# between) is named, the entry is left as it was, and the status is 1.
 Var Failed
 
 !macro DEFINE_WAIT_UNTIL_FREE UN
