@@ -47,12 +47,67 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+# The install and the uninstall change all or nothing. Windows will neither
+# overwrite nor delete the file of a program that is running (the window, or
+# the companion in a production line), so every file either of them
+# replaces or removes is tried first, before anything changes: opened for
+# writing, which a running program's file refuses (a folder in a file's
+# place too). One in use is named and the user asked to close it; silent,
+# or on Cancel, the install or uninstall ends with status 2, everything as
+# it was. A file that still fails after the check (a program started in
+# between) is named, the entry is left as it was, and the status is 1.
+Var Failed
+
+!macro DEFINE_WAIT_UNTIL_FREE UN
+# Takes a path from the stack; returns once that file is free, or aborts.
+Function ${UN}WaitUntilFree
+  Exch $0
+  Push $1
+try_again:
+  IfFileExists "$0" 0 free
+  ClearErrors
+  FileOpen $1 "$0" a
+  IfErrors in_use
+  FileClose $1
+  Goto free
+in_use:
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+    "$0 is in use: close ${PRODUCT} and lumovar710 where they run from $INSTDIR, then choose Retry.$\r$\nCancel leaves everything as it is." \
+    /SD IDCANCEL IDRETRY try_again
+  SetErrorLevel 2
+  Abort
+free:
+  Pop $1
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro DEFINE_WAIT_UNTIL_FREE ""
+!insertmacro DEFINE_WAIT_UNTIL_FREE "un."
+
+!macro FreeToReplace NAME
+  Push "$INSTDIR\${NAME}"
+  Call WaitUntilFree
+!macroend
+
+!macro FreeToRemove NAME
+  Push "$INSTDIR\${NAME}"
+  Call un.WaitUntilFree
+!macroend
+
+# After a step that sets the error flag when it fails: WHAT joins the list.
+!macro NoteFailure WHAT
+  IfErrors 0 +2
+    StrCpy $Failed "$Failed$\r$\n${WHAT}"
+!macroend
+
 !macro InstallFile NAME
   File "${STAGE}/${NAME}"
+  !insertmacro NoteFailure "$INSTDIR\${NAME}"
 !macroend
 
 !macro RemoveFile NAME
   Delete "$INSTDIR\${NAME}"
+  !insertmacro NoteFailure "$INSTDIR\${NAME}"
 !macroend
 
 Function .onInit
@@ -72,10 +127,29 @@ version_checked:
 FunctionEnd
 
 Section
+  !insertmacro LUMOVAR_PAYLOAD FreeToReplace
+  !insertmacro FreeToReplace ${UNINSTALLER}
+  Push "${SHORTCUT}"
+  Call WaitUntilFree
+
   SetOutPath "$INSTDIR"
+  # A file that cannot be written sets the error flag instead of asking.
+  SetOverwrite try
+  StrCpy $Failed ""
+  ClearErrors
   !insertmacro LUMOVAR_PAYLOAD InstallFile
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  !insertmacro NoteFailure "$INSTDIR\${UNINSTALLER}"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${WINDOW_PROGRAM}" "" "$INSTDIR\${WINDOW_PROGRAM}" 0
+  !insertmacro NoteFailure "${SHORTCUT}"
+  # The entry names this version only once every file is this version's.
+  StrCmp $Failed "" all_written
+  MessageBox MB_OK|MB_ICONSTOP \
+    "${PRODUCT} ${VERSION} could not write:$Failed$\r$\nClose the program that holds it and run this installer again." \
+    /SD IDOK
+  SetErrorLevel 1
+  Abort
+all_written:
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -104,7 +178,23 @@ installed_here:
 FunctionEnd
 
 Section Uninstall
+  !insertmacro LUMOVAR_PAYLOAD FreeToRemove
+  !insertmacro FreeToRemove ${UNINSTALLER}
+  Push "${SHORTCUT}"
+  Call un.WaitUntilFree
+
+  StrCpy $Failed ""
+  ClearErrors
   !insertmacro LUMOVAR_PAYLOAD RemoveFile
+  # What is left keeps its way out: the uninstaller, the shortcut and the
+  # entry stay until every file is gone.
+  StrCmp $Failed "" all_removed
+  MessageBox MB_OK|MB_ICONSTOP \
+    "${PRODUCT} could not remove:$Failed$\r$\nClose the program that holds it and uninstall again." \
+    /SD IDOK
+  SetErrorLevel 1
+  Abort
+all_removed:
   Delete "$INSTDIR\${UNINSTALLER}"
   # Not /r: the folder goes only if it is empty, so a file of the user's in
   # it stays. The companion's backups and serial counters live elsewhere,

@@ -6,11 +6,12 @@
 # the USB/IP host controller, and runs the job's command.
 #
 # The job is run_in_guest.sh's job.sh in the results share: job_directory,
-# job_deb (empty for none) and the command, job_command. The command's
-# output goes to command.log there and its exit status to status; the
-# session's own output to session.log, and the kernel's log to dmesg.log.
+# job_tmp_folders (the host's /tmp folders it needs), job_deb (empty for
+# none) and the command, job_command. The command's output goes to
+# command.log there and its exit status to status; the session's own output
+# to session.log, and the kernel's log to dmesg.log.
 # Power-off is the caller's.
-# shellcheck disable=SC2154 # job_directory, job_deb, job_command: job.sh's
+# shellcheck disable=SC2154 # job_directory, job_tmp_folders, job_deb, job_command: job.sh's
 set -euo pipefail
 
 results=/run/guest-results
@@ -24,16 +25,30 @@ mount -t sysfs -o nosuid,nodev,noexec sysfs /sys
 mkdir -p /dev/pts /dev/shm
 mount -t devpts -o nosuid,noexec,gid=5,mode=0620,ptmxmode=0666 devpts /dev/pts
 mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs /dev/shm
-mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs /tmp
 mkdir -m 1777 /run/lock
+
+# shellcheck source=/dev/null
+. "$results/job.sh"
+
+# A /tmp of the guest's own, with the host's folders the job lives in put
+# back at their paths, as the guest's layer shows them (writable, the host
+# seeing none of it). A tree under /tmp then runs as one anywhere else.
+host_tmp=/run/host-tmp
+mkdir "$host_tmp"
+mount --bind /tmp "$host_tmp"
+mount -t tmpfs -o nosuid,nodev,mode=1777 tmpfs /tmp
+for folder in "${job_tmp_folders[@]}"; do
+  mkdir "/tmp/$folder"
+  mount --bind "$host_tmp/$folder" "/tmp/$folder"
+done
+umount "$host_tmp"
+rmdir "$host_tmp"
+
 # busybox's, since iproute2 is not on every machine.
 busybox=/bin/busybox
 "$busybox" hostname lumovar-guest
 # A USB/IP server in the guest listens on the loopback.
 "$busybox" ip link set lo up
-
-# shellcheck source=/dev/null
-. "$results/job.sh"
 
 # Before udev starts, so the rules it reads are the package's. The triggers
 # (man-db's index, above all) are left pending: slow under emulation, and

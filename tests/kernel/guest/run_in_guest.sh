@@ -9,11 +9,17 @@
 #   run_in_guest.sh [--deb FILE] [--timeout SECONDS] [--results DIR] -- COMMAND [ARGS...]
 #
 # COMMAND runs in the current directory, which the guest sees at the same
-# path (so not under /tmp or /run, which are the guest's own), with
-# LUMOVAR_GUEST=1 and LUMOVAR_GUEST_RESULTS naming a folder whose files come
+# path, with LUMOVAR_GUEST=1 and LUMOVAR_GUEST_RESULTS naming a folder whose files come
 # back to the host. Its output is printed when the guest has powered off;
 # on failure the guest's USB kernel log too. --results DIR copies that folder
 # (the command's files, command.log, session.log, dmesg.log) to DIR.
+#
+# The guest has a /tmp of its own, empty: a folder of the host's /tmp that
+# holds the current directory or this harness is put back in it at the same
+# path (guest_session.sh), so a tree cloned or built under /tmp runs as any
+# other; the rest of the host's /tmp stays out of sight. /tmp itself, and
+# /run, /dev, /proc and /sys, which the guest also has of its own, are
+# refused.
 #
 # Exit status: COMMAND's; 2 for bad arguments; 124 when SECONDS (default
 # 600) ran out and the guest was killed; 125 when the guest never ran the
@@ -24,7 +30,8 @@
 # read root-only files such as /etc/shadow (and useradd fails).
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
+# Physical paths: the guest is shown folders, not the links that lead there.
+here=$(cd "$(dirname "$0")" && pwd -P)
 usage() {
   echo "usage: $0 [--deb FILE] [--timeout SECONDS] [--results DIR] -- COMMAND [ARGS...]" >&2
   exit 2
@@ -47,11 +54,23 @@ if [ -n "$deb" ] && [ ! -f "$deb" ]; then
   exit 2
 fi
 directory=$(pwd -P)
-case "$directory/" in
-  /tmp/* | /run/* | /dev/* | /proc/* | /sys/*)
-    echo "the guest has its own $directory; run from elsewhere" >&2
-    exit 2 ;;
-esac
+tmp=$(cd /tmp && pwd -P)
+# The folders of the host's /tmp the guest is to see, by their names there.
+tmp_folders=()
+for path in "$directory" "$here"; do
+  case "$path/" in
+    "$tmp/")
+      echo "the guest has a /tmp of its own; run from a folder in it, not from /tmp itself" >&2
+      exit 2 ;;
+    /run/* | /dev/* | /proc/* | /sys/*)
+      echo "the guest has /run, /dev, /proc and /sys of its own: it cannot be shown $path" >&2
+      exit 2 ;;
+    "$tmp"/*)
+      folder=${path#"$tmp"/}
+      folder=${folder%%/*}
+      [ "${tmp_folders[0]:-}" = "$folder" ] || tmp_folders+=("$folder") ;;
+  esac
+done
 # The session's path goes on the kernel command line, which splits at blanks.
 if [[ "$here" =~ [[:space:]] ]]; then
   echo "the harness's folder '$here' has a blank in its path; the guest cannot be told it" >&2
@@ -95,7 +114,8 @@ initramfs=$scratch/initramfs.cpio
 
 share=$scratch/share
 mkdir "$share"
-# A copy in the share, since the guest does not see the host's /tmp.
+# A copy in the share, since the guest sees only those folders of the host's
+# /tmp.
 guest_deb=""
 if [ -n "$deb" ]; then
   cp "$deb" "$share/package.deb"
@@ -103,6 +123,9 @@ if [ -n "$deb" ]; then
 fi
 {
   printf 'job_directory=%q\n' "$directory"
+  printf 'job_tmp_folders=('
+  [ ${#tmp_folders[@]} -eq 0 ] || printf '%q ' "${tmp_folders[@]}"
+  printf ')\n'
   printf 'job_deb=%q\n' "$guest_deb"
   printf 'job_command=('
   printf '%q ' "$@"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The harness's own promises: arguments it refuses before booting anything
-# (special files among them), the command's output and exit status brought
-# back, a package that does not install told apart from the command's
+# The harness's own promises: arguments and folders it refuses before
+# booting anything (special files among them), the command's output and exit
+# status brought back from a folder under /tmp as from anywhere, a package that does not install told apart from the command's
 # failure, and no guest and no scratch folder left behind after a timeout, a
 # SIGTERM or a SIGKILL of the harness.
 #
@@ -73,21 +73,44 @@ for row in "${refusals[@]}"; do
     fail "$what: status $status (not 2), scratch: $(ls -A "$tmp")"
   fi
 done
-# The guest mounts its own /tmp, where the host's folder would not be.
-status=0
-(cd /tmp && timeout 60 "$run_in_guest" -- true) >/dev/null 2>&1 || status=$?
-[ "$status" -eq 2 ] && pass "refused, run from /tmp" || fail "run from /tmp: status $status (not 2)"
+# Folders the guest has of its own, which it cannot be shown.
+for folder in /tmp /run /dev/shm; do
+  tmp=$(run_tmp)
+  status=0
+  (cd "$folder" && TMPDIR=$tmp timeout 60 "$run_in_guest" -- true) >/dev/null 2>&1 || status=$?
+  if [ "$status" -eq 2 ] && [ -z "$(ls -A "$tmp")" ]; then
+    pass "refused, run from $folder"
+  else
+    fail "run from $folder: status $status (not 2), scratch: $(ls -A "$tmp")"
+  fi
+done
 
-# --- The command's output and status come back ------------------------------
+# --- From a folder under /tmp: the command's output and status come back -----
+# A tree under /tmp, the harness in it too, as in a clone there. The guest's
+# /tmp is its own: the command's folder is in it at the same path, another
+# of the host's /tmp is not, and what the command writes stays in the guest.
+tree=$(cd "$(mktemp -d /tmp/guest-harness.XXXXXX)" && pwd -P)
+elsewhere=$(mktemp -d /tmp/guest-harness.XXXXXX)
+trap 'rm -rf "$work" "$tree" "$elsewhere"' EXIT
+cp -R "$(dirname "$run_in_guest")" "$tree/guest"
+mkdir "$tree/job"
+echo "from the host $$" >"$tree/job/host-file"
 tmp=$(run_tmp)
 status=0
-TMPDIR=$tmp "$run_in_guest" --timeout 300 -- \
-  sh -c 'echo "out $LUMOVAR_GUEST $(id -u) $(pwd)"; echo err >&2; exit 7' \
+(cd "$tree/job" && TMPDIR=$tmp "$tree/guest/$(basename "$run_in_guest")" --timeout 300 -- \
+  sh -c 'echo "out $LUMOVAR_GUEST $(id -u) $(pwd)"; cat host-file; ls -d "$0" 2>&1
+    touch written; echo err >&2; exit 7' "$elsewhere") \
   >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 7 ] && pass "exit status 7 comes back" || fail "exit status $status, not 7"
-grep -qx "out 1 0 $(pwd -P)" "$work/out" \
-  && pass "output, LUMOVAR_GUEST, root and the directory come back" \
+grep -qx "out 1 0 $tree/job" "$work/out" \
+  && pass "output, LUMOVAR_GUEST, root and the directory under /tmp come back" \
   || fail "output: $(cat "$work/out")"
+grep -qx "from the host $$" "$work/out" && pass "the guest reads the host's folder under /tmp" \
+  || fail "the host's file under /tmp not read in the guest: $(cat "$work/out")"
+grep -q "^ls: .*$elsewhere.*No such file" "$work/out" && pass "another folder of the host's /tmp is not in the guest" \
+  || fail "the guest saw $elsewhere: $(cat "$work/out")"
+[ ! -e "$tree/job/written" ] && pass "what the command wrote stayed in the guest" \
+  || fail "the command's file reached the host's $tree/job"
 grep -qx err "$work/out" && pass "standard error comes back" || fail "no standard error"
 grep -q 'USB/IP' "$work/err" && pass "a failure shows the guest's USB kernel log" \
   || fail "no kernel log after a failure: $(cat "$work/err")"

@@ -59,6 +59,32 @@ run_windows() {
   return "$status"
 }
 
+# Runs a Windows program while another one stays running in the prefix (so
+# not waiting for the prefix to empty, as run_windows does); its status.
+run_windows_beside() {
+  status=0
+  timeout 120 "$WINELOADER" "$@" </dev/null || status=$?
+  return "$status"
+}
+
+# Waits, at most a minute, for the uninstaller that uninstall.exe started in
+# this prefix to end: it runs from a copy, its command line ending in
+# _?=FOLDER. Fails if it is still running.
+wait_for_uninstaller() {
+  tries=600
+  while [ "$tries" -gt 0 ]; do
+    running=
+    for pid in $(pgrep -f '_[?]='); do
+      tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+        grep -qxF "WINEPREFIX=$WINEPREFIX" && running=yes
+    done
+    [ -n "$running" ] || return 0
+    tries=$((tries - 1))
+    sleep 0.1
+  done
+  return 1
+}
+
 # The Unix path of a Windows path in the prefix.
 unix_path() { "$WINELOADER" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
@@ -120,15 +146,30 @@ expect_payload_gone_from() {
   fi
 }
 
-# Runs QuietUninstallString, as a tool that removes programs would.
+# Runs QuietUninstallString, as a tool that removes programs would, with
+# RUNNER (default run_windows).
 quiet_uninstall() {
+  runner=${1:-run_windows}
   command=$(entry_value QuietUninstallString) || return 1
   # "C:\...\uninstall.exe" /S
   program=$(printf '%s\n' "$command" | sed -n 's/^"\([^"]*\)" \(.*\)$/\1/p')
   arguments=$(printf '%s\n' "$command" | sed -n 's/^"\([^"]*\)" \(.*\)$/\2/p')
   [ -n "$program" ] || return 1
   # shellcheck disable=SC2086 # the arguments as the entry splits them
-  run_windows "$program" $arguments
+  "$runner" "$program" $arguments
+}
+
+# What an install is, to be compared before and after: each installed file's
+# kind, size, time and contents, the shortcut's, and the entry's values.
+install_state() {
+  for file in $PAYLOAD uninstall.exe; do
+    file_state "$1/$file"
+  done
+  file_state "$SHORTCUT"
+  "$WINELOADER" reg query "$ENTRY" 2>&1 | tr -d '\r' | sort
+}
+file_state() {
+  printf '%s: %s %s\n' "$1" "$(stat -c '%F %s %Y' "$1" 2>&1)" "$(md5sum <"$1" 2>/dev/null)"
 }
 
 "$(dirname "$0")/../wine/make_prefix.sh" "$WINE_ROOT" >/dev/null ||
