@@ -95,10 +95,10 @@ std::vector<LineConverter> ProductionLine::Pass(const char* permission_hint,
         (stop_requested && stop_requested())) {
       continue;
     }
-    done.push_back(ProgramOne(
-        converter.path, ChipKindName(converter.path, converter.release),
-        KeepsChipId(converter.path, converter.release), permission_hint,
-        stop_requested));
+    done.push_back(ProgramOne(converter.path,
+                              ChipKindName(converter.path, converter.release),
+                              KeepsChipId(converter.path, converter.release),
+                              permission_hint, stop_requested));
   }
   // One that is gone is new again when it comes back.
   seen_ = present;
