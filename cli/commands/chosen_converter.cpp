@@ -11,23 +11,25 @@ namespace {
 
 using lumovar::ChoiceStatus;
 
+// The identities a write of `use` goes to (a read takes any of the chip
+// vendor's).
+std::string WrittenIdentities(DeviceUse use) {
+  const std::string default_identity = "the default identity (0403:6001)";
+  if (use == DeviceUse::Program) return default_identity;
+  return default_identity + " or the LUMOVAR710 identity (0403:EC70)";
+}
+
 std::string NoneFound(DeviceUse use) {
   if (use == DeviceUse::Program) {
     return "no converter with the default identity (VID 0403, PID 6001) is "
            "plugged in";
   }
-  return "no converter with the default identity (0403:6001) or the "
-         "LUMOVAR710 identity (0403:EC70) is plugged in";
+  return "no converter with " + WrittenIdentities(use) + " is plugged in";
 }
 
-// The devices a write goes to (a read takes any of the chip vendor's).
 std::string WrittenOnly(DeviceUse use) {
-  if (use == DeviceUse::Program) {
-    return "program writes only a converter with the default identity "
-           "(0403:6001)";
-  }
-  return "restore writes only a converter with the default identity "
-         "(0403:6001) or the LUMOVAR710 identity (0403:EC70)";
+  return std::string(use == DeviceUse::Program ? "program" : "restore") +
+         " writes only a converter with " + WrittenIdentities(use);
 }
 
 }  // namespace
