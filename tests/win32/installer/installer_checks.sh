@@ -97,9 +97,16 @@ windows_variable() {
 }
 
 # The data of value NAME of the uninstall entry; fails if there is none.
+# Asked up to three times: a query that starts a new wineserver right after
+# the last one ended has once answered nothing (seen in a fresh clone's CI
+# run, the value there before and after).
 entry_value() {
-  "$WINELOADER" reg query "$ENTRY" /v "$1" 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$1 \{1,\}REG_[A-Z_]* \{1,\}//p" | grep .
+  for try in 1 2 3; do
+    "$WINELOADER" reg query "$ENTRY" /v "$1" 2>/dev/null | tr -d '\r' |
+      sed -n "s/^ *$1 \{1,\}REG_[A-Z_]* \{1,\}//p" | grep . && return 0
+    [ "$try" -lt 3 ] && sleep 1
+  done
+  return 1
 }
 
 entry_exists() { "$WINELOADER" reg query "$ENTRY" >/dev/null 2>&1; }
