@@ -58,7 +58,7 @@ std::string Mismatch(const CommandEntry& entry, const Command& command,
     }
   }
   if (takes.file == FileArgument::Required && command.file.empty()) {
-    return std::string(entry.name) + " needs an image file";
+    return std::string(entry.name) + " needs " + takes.word_needed;
   }
   return {};
 }
@@ -95,7 +95,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (entry->options.file != FileArgument::None &&
                command.file.empty()) {
       if (word.empty()) {
-        return EmptyWord(std::string(entry->name) + " takes an image file");
+        return EmptyWord(std::string(entry->name) + " takes " +
+                         entry->options.word_needed);
       }
       command.file = word;
     } else {

@@ -3,6 +3,7 @@
 
 #include "converter_commands.h"
 #include "exit_status.h"
+#include "factory_commands.h"
 #include "list_and_image_commands.h"
 #include "usage_text.h"
 #include "usb_session.h"
@@ -73,9 +74,32 @@ const CommandEntry kCommands[] = {
      "the default identity once as it is plugged in\n"
      "(backup, program, verify), a line for each, until\n"
      "Ctrl-C",
-     {.no_backup = true, .line = true},
+     {.no_backup = true, .line = true, .database = true, .series = true},
      WatchCommand,
      true},
+    {"setup-database",
+     "create or upgrade the factory database's schema\n"
+     "and its bench role (run as the database's owner)",
+     {.database = true},
+     SetupDatabaseCommand},
+    {"add-series",
+     "add a series of serial numbers to the factory\n"
+     "database, from --first to --last",
+     {.database = true, .series = true, .range = true},
+     AddSeriesCommand},
+    {"add-bench",
+     "add a bench's login role, which may only take\n"
+     "serials and record runs",
+     {.database = true, .bench = true},
+     AddBenchCommand},
+    {"lookup",
+     "show where and when a serial, or the chip with\n"
+     "that ID, was programmed, and what it held before",
+     {.database = true,
+      .file = FileArgument::Required,
+      .word = "SERIAL",
+      .word_needed = "a serial or a chip ID"},
+     LookupCommand},
 };
 
 const OptionEntry kOptions[] = {
@@ -113,6 +137,29 @@ const OptionEntry kOptions[] = {
     {"--log", "FILE", "a file name",
      "append a CSV row for each converter to FILE", nullptr, &Command::log,
      &CommandOptions::line},
+    {"--database", "CONNECTION", "a connection",
+     "take serials from the factory database (watch:\n"
+     "with --series) and record each run there;\n"
+     "CONNECTION as PostgreSQL's clients take it, e.g.\n"
+     "'service=factory', the password never in it but\n"
+     "in the client's password or service file",
+     nullptr, &Command::database, &CommandOptions::database},
+    {"--odbc-driver", "NAME", "a driver name",
+     "the PostgreSQL ODBC driver's name, if not\n"
+     "'PostgreSQL Unicode' (Windows: with its (x64))",
+     nullptr, &Command::odbc_driver, &CommandOptions::database},
+    {"--series", "NAME", "a series name",
+     "the database's series of serial numbers", nullptr, &Command::series,
+     &CommandOptions::series},
+    {"--first", "SERIAL", "a serial number",
+     "the first serial number of a new series", nullptr, &Command::first,
+     &CommandOptions::range},
+    {"--last", "SERIAL", "a serial number",
+     "the last serial number of a new series", nullptr, &Command::last,
+     &CommandOptions::range},
+    {"--bench", "ROLE", "a role name",
+     "the new bench's login role in the database", nullptr, &Command::bench,
+     &CommandOptions::bench},
     {"--simulate", nullptr, nullptr,
      "use one virtual converter with the chip vendor's\n"
      "default identity instead of the USB bus (not in\n"

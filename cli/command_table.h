@@ -19,7 +19,14 @@ struct CommandOptions {
   bool no_backup = false;  // --no-backup
   bool line = false;       // --serials FIRST, --log FILE
   bool force = false;      // --force
+  bool database = false;   // --database CONNECTION, --odbc-driver NAME
+  bool series = false;     // --series NAME
+  bool range = false;      // --first FIRST, --last LAST
+  bool bench = false;      // --bench ROLE
   FileArgument file = FileArgument::None;
+  // What the word after the command is, in the usage and its messages.
+  const char* word = "FILE";
+  const char* word_needed = "an image file";
 };
 
 struct CommandEntry {

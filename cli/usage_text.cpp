@@ -38,9 +38,9 @@ std::string Columns(const std::vector<UsageRow>& rows) {
 std::string CommandHeading(const CommandEntry& entry) {
   switch (entry.options.file) {
     case FileArgument::Required:
-      return std::string(entry.name) + " FILE";
+      return std::string(entry.name) + " " + entry.options.word;
     case FileArgument::Optional:
-      return std::string(entry.name) + " [FILE]";
+      return std::string(entry.name) + " [" + entry.options.word + "]";
     case FileArgument::None:
       break;
   }
@@ -75,7 +75,7 @@ std::string Usage() {
   }
   options.push_back({kHelpCommand.name, kHelpCommand.usage});
   options.push_back({kVersionCommand.name, kVersionCommand.usage});
-  return "Usage: lumovar710 [OPTIONS] COMMAND [FILE]\n\nCommands:\n" +
+  return "Usage: lumovar710 [OPTIONS] COMMAND [WORD]\n\nCommands:\n" +
          Columns(commands) + "\nOptions:\n" + Columns(options) +
          "\nExit status, and where backups and serial counters are kept:\n"
          "see the manual page lumovar710(1) or the README.\n";

@@ -25,6 +25,15 @@ struct Command {
   // Write the named device whatever its product ID (the chip vendor's
   // still), and restore the file whatever its checksum and IDs.
   bool force = false;
+  // The factory database: where it is (libpq's keyword=value pairs), the
+  // ODBC driver that reaches it, the series a line or add-series uses, the
+  // last serial of a new series, and the role add-bench makes.
+  std::string database{};
+  std::string odbc_driver{};
+  std::string series{};
+  std::string first{};
+  std::string last{};
+  std::string bench{};
 };
 
 // What a command runs with.

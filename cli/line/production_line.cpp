@@ -36,6 +36,27 @@ bool HoldsLumovarImage(const EepromImage& old) {
          ChecksumIsRight(old.data());
 }
 
+RunRecord RecordOf(const LineConverter& c) {
+  RunRecord record;
+  record.place = c.place;
+  record.chip_kind = c.chip_kind;
+  record.chip_id = c.chip_id;
+  record.old_serial = c.old_serial;
+  record.outcome = c.outcome;
+  record.cause = c.cause;
+  return record;
+}
+
+// What a line on the factory database needs besides the database itself.
+std::string DatabaseProblem(const Command& command) {
+  if (!command.serials.empty()) {
+    return "--serials goes with a counter on this machine; with --database "
+           "the series is the database's (--series)";
+  }
+  if (command.series.empty()) return "--database needs --series";
+  return {};
+}
+
 std::vector<std::string> Row(const LineConverter& c) {
   return {c.time,       c.place,      c.chip_kind, c.chip_id,
           c.old_serial, c.new_serial, c.outcome,   c.cause};
@@ -45,10 +66,16 @@ std::vector<std::string> Row(const LineConverter& c) {
 
 std::unique_ptr<ProductionLine> ProductionLine::Start(
     const Command& command, std::string& problem,
-    std::function<void(const std::string&)> tell_wait) {
+    std::function<void(const std::string&)> tell_wait,
+    std::function<void(const std::string&)> tell) {
   std::unique_ptr<ProductionLine> line(new ProductionLine);
   line->tell_wait_ = std::move(tell_wait);
-  if (!command.serials.empty()) {
+  if (!command.database.empty()) {
+    problem = DatabaseProblem(command);
+    if (!problem.empty()) return nullptr;
+    line->database_ = DatabaseSeries::Open(command, problem, std::move(tell));
+    if (!line->database_) return nullptr;
+  } else if (!command.serials.empty()) {
     SerialResult first = SerialNumber::Parse(command.serials);
     if (!first.serial) {
       problem = first.problem;
@@ -79,6 +106,7 @@ std::unique_ptr<ProductionLine> ProductionLine::Start(
 }
 
 std::string ProductionLine::NextSerial() const {
+  if (database_) return database_->NextSerial();
   if (!counter_) return lumovar::kSerialNumber;
   const std::optional<SerialNumber> next = counter_->Next();
   return next ? next->Text() : std::string();
@@ -124,9 +152,13 @@ LineConverter ProductionLine::ProgramOne(const std::string& path,
   if (counter_) {
     hold.emplace();
     not_held = counter_->Lock(*hold, stop_requested, stopped, tell_wait_);
+  } else if (database_) {
+    not_held = database_->BeginRun(stop_requested);
   }
   if (not_held.empty()) {
-    Write(path, chip_id, permission_hint, hold, c);
+    Write(path, chip_id, permission_hint, hold, stop_requested, c);
+    if (database_)
+      c.record_problem = database_->Record(RecordOf(c), stop_requested);
   } else {
     // Stopped, the converter is one the user chose not to wait for; a
     // counter that cannot be had halts the line as a failure.
@@ -150,17 +182,21 @@ LineConverter ProductionLine::ProgramOne(const std::string& path,
 void ProductionLine::Write(const std::string& path, bool chip_id,
                            const char* permission_hint,
                            std::optional<platform::FileLock>& hold,
-                           LineConverter& c) {
+                           bool (*stop_requested)(), LineConverter& c) {
   sent_requests_ = true;
   WritePlan plan;
   plan.backups = backups_ ? &*backups_ : nullptr;
   plan.read_old = true;
   plan.chip_id = chip_id;
   plan.leave_alone = HoldsLumovarImage;
-  plan.make_image = [this, &c, &hold](EepromImage& image) {
+  plan.make_image = [this, &c, &hold, stop_requested](EepromImage& image) {
     // The number is on the disk as given before the erase: a crash from
     // here on costs the number, never hands it out twice.
-    if (counter_) {
+    if (database_) {
+      SerialResult taken = database_->Take(stop_requested);
+      if (!taken.serial) return taken.problem;
+      c.new_serial = taken.serial->Text();
+    } else if (counter_) {
       SerialResult taken = counter_->Take(&*hold);
       hold.reset();
       if (!taken.serial) return taken.problem;

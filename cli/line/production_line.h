@@ -15,6 +15,7 @@
 
 #include "backup_store.h"
 #include "command.h"
+#include "database_series.h"
 #include "line_log.h"
 #include "run_report.h"
 #include "serial_counter.h"
@@ -36,6 +37,9 @@ struct LineConverter {
   // the console then shows so that it is not lost.
   std::string log_problem;
   std::string unlogged_row;
+  // When the factory database could not take the run's record: that it
+  // waits in the journal, and why.
+  std::string record_problem;
 };
 
 class ProductionLine {
@@ -44,16 +48,19 @@ class ProductionLine {
   // directory, the serial counter, the log. Nothing, and the reason in
   // `problem`, when one of them cannot be had. A wait for the counter's
   // lock, here or before a converter, is told to `tell_wait` (when given)
-  // in a line, as it begins.
+  // in a line, as it begins; what becomes of the records a factory
+  // database's journal held, to `tell`.
   static std::unique_ptr<ProductionLine> Start(
       const Command& command, std::string& problem,
-      std::function<void(const std::string&)> tell_wait = {});
+      std::function<void(const std::string&)> tell_wait = {},
+      std::function<void(const std::string&)> tell = {});
 
   // The serial number the next converter gets.
   std::string NextSerial() const;
   const SerialCounter* Counter() const {
     return counter_ ? &*counter_ : nullptr;
   }
+  const DatabaseSeries* Database() const { return database_.get(); }
 
   // Programs each converter of the default identity that is present now and
   // was not at the last pass, in the platform's order; once
@@ -85,10 +92,12 @@ class ProductionLine {
   // Backs up, numbers and writes one converter, `hold` the counter's lock
   // when the line counts, let go once the number is taken.
   void Write(const std::string& path, bool chip_id, const char* permission_hint,
-             std::optional<platform::FileLock>& hold, LineConverter& c);
+             std::optional<platform::FileLock>& hold, bool (*stop_requested)(),
+             LineConverter& c);
 
   std::optional<BackupStore> backups_;
   std::optional<SerialCounter> counter_;
+  std::unique_ptr<DatabaseSeries> database_;
   std::unique_ptr<LineLog> log_;
   std::function<void(const std::string&)> tell_wait_;
   std::set<std::string> seen_;  // present at the last pass

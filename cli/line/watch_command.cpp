@@ -72,9 +72,13 @@ int WatchCommand(const CommandRun& run) {
     status.Wipe();
     run.out << kProgramName << text << " (Ctrl-C stops)" << std::endl;
   };
+  const auto tell = [&](const std::string& text) {
+    status.Wipe();
+    run.err << kProgramName << TerminalText(text) << std::endl;
+  };
   std::string problem;
   const std::unique_ptr<ProductionLine> line =
-      ProductionLine::Start(run.command, problem, tell_wait);
+      ProductionLine::Start(run.command, problem, tell_wait, tell);
   if (!line) return RefuseInput(run.err, problem);
   CatchStopRequests();
   run.out << kProgramName
@@ -83,6 +87,11 @@ int WatchCommand(const CommandRun& run) {
   if (const SerialCounter* counter = line->Counter()) {
     run.out << kProgramName << "serial numbers from " << line->NextSerial()
             << ", counted in " << TerminalText(counter->File()) << '\n';
+  } else if (const DatabaseSeries* database = line->Database()) {
+    run.out << kProgramName << "serial numbers from "
+            << (line->NextSerial().empty() ? "-" : line->NextSerial())
+            << ", series '" << TerminalText(database->Series())
+            << "' of the factory database\n";
   }
   bool row_unlogged = false;
   while (!StopRequested()) {
@@ -96,6 +105,7 @@ int WatchCommand(const CommandRun& run) {
                 << TerminalText(converter.unlogged_row) << std::endl;
         row_unlogged = true;
       }
+      if (!converter.record_problem.empty()) tell(converter.record_problem);
     }
     if (!line->Halted().empty()) break;
     status.Show("watching: " + Counts(*line) + "; next serial " +

@@ -24,4 +24,6 @@ Folder BackupsDirectory() { return Below(DataDirectory(), "backups"); }
 
 Folder SerialsDirectory() { return Below(DataDirectory(), "serials"); }
 
+Folder JournalDirectory() { return Below(DataDirectory(), "journal"); }
+
 }  // namespace cli

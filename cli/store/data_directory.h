@@ -17,4 +17,8 @@ Folder BackupsDirectory();
 // The serial counters, a file for each template's letters.
 Folder SerialsDirectory();
 
+// The runs of a line on the factory database whose record the database
+// may not hold yet, a file for each.
+Folder JournalDirectory();
+
 }  // namespace cli

@@ -140,6 +140,12 @@ std::string CreateNewFile(const std::string& path, bool& exists,
                           std::span<const std::uint8_t> bytes = {},
                           const FileAt* like = nullptr);
 
+// The names in folder `dir` that end in `suffix`, in no set order; the
+// reason, and none, when it cannot be read.
+std::vector<std::string> FileNamesEndingIn(const std::string& dir,
+                                           const std::string& suffix,
+                                           std::string& problem);
+
 // Creates the one folder `path` in an existing parent; done as well when it
 // is a folder already.
 std::string MakeDirectory(const std::string& path);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -158,6 +159,25 @@ std::string CreateNewFile(const std::string& path, bool& exists,
   reason = FlushAndClose(fd, reason);
   if (!reason.empty()) unlink(path.c_str());
   return reason;
+}
+
+std::vector<std::string> FileNamesEndingIn(const std::string& dir,
+                                           const std::string& suffix,
+                                           std::string& problem) {
+  std::vector<std::string> names;
+  std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(dir.c_str()), closedir);
+  if (!folder) {
+    problem = Reason();
+    return names;
+  }
+  while (const dirent* entry = readdir(folder.get())) {
+    const std::string name = entry->d_name;
+    if (name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      names.push_back(name);
+    }
+  }
+  return names;
 }
 
 std::string MakeDirectory(const std::string& path) {

@@ -295,6 +295,30 @@ std::string CreateNewFile(const std::string& path, bool& exists,
   return reason;
 }
 
+std::vector<std::string> FileNamesEndingIn(const std::string& dir,
+                                           const std::string& suffix,
+                                           std::string& problem) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search =
+      FindFirstFileW(Wide(JoinPath(dir, "*" + suffix)).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) problem = Reason();
+    return names;
+  }
+  // A pattern also matches short names ("*.run" finds "a.runs"): the
+  // suffix is checked again on the long name.
+  do {
+    const std::string name = Utf8(found.cFileName);
+    if (name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      names.push_back(name);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
 std::string MakeDirectory(const std::string& path) {
   const std::wstring wide = Wide(path);
   if (CreateDirectoryW(wide.c_str(), nullptr)) return {};
