@@ -14,6 +14,7 @@ run_packages=(
   cmake make g++ pkg-config             # the build
   qt6-base-dev fonts-liberation         # the window and its faces
   libusb-1.0-0-dev                      # real converters on Linux
+  unixodbc-dev                          # the factory database, through ODBC's driver manager
 )
 
 bench_packages=(
@@ -44,6 +45,8 @@ test_packages=(
   googletest                            # GoogleTest's sources, for Windows
   wine wine64 fonts-wine xdotool        # running them here, under Wine
   nsis                                  # their installer
+  postgresql-15                         # the tests' own database server
+  odbc-postgresql                       # the driver the companion's database code talks to
 )
 
 # Each group holds the one before it.

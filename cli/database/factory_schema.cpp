@@ -106,9 +106,12 @@ BEGIN
       MESSAGE = 'that run id belongs to another bench';
   END IF;
   IF r.recorded_at IS NULL THEN
-    UPDATE lumovar.runs SET place = p_place, chip_kind = p_chip_kind,
-      chip_id = p_chip_id, old_serial = p_old_serial, outcome = p_outcome,
-      cause = p_cause, started_at = p_started_at,
+    -- Cut to the columns' limits rather than refused: a record that the
+    -- database refused would wait in its bench's journal for ever.
+    UPDATE lumovar.runs SET place = left(p_place, 256),
+      chip_kind = left(p_chip_kind, 64), chip_id = left(p_chip_id, 32),
+      old_serial = left(p_old_serial, 1024), outcome = left(p_outcome, 256),
+      cause = left(p_cause, 2048), started_at = p_started_at,
       finished_at = p_finished_at, recorded_at = now()
     WHERE run_id = p_run_id;
   END IF;
