@@ -81,11 +81,15 @@ if [ -z "$depends" ]; then
   fail "no Depends line (did dpkg-shlibdeps run?)"
 else
   pass "Depends: $depends"
-  for lib in libc6 libqt6widgets6; do
+  for lib in libc6 libqt6widgets6 libodbc2; do
     [[ ",$depends" =~ [,\ ]$lib([\ ,]|$) ]] && pass "Depends names $lib" \
       || fail "Depends does not name $lib"
   done
 fi
+
+# A bench on the factory database needs the PostgreSQL ODBC driver, which
+# the companion loads by its name; every other use does without it.
+expect_field Recommends odbc-postgresql
 
 # --- Contents -------------------------------------------------------------------
 dpkg-deb -c "$deb" >"$work/contents"

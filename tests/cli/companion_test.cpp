@@ -62,7 +62,7 @@ TEST_P(CompanionTest, PrintsAndExitsAsDocumented) {
 
 // The whole text, written out here so that any change to it shows.
 const std::string kUsageText =
-    "Usage: lumovar710 [OPTIONS] COMMAND [FILE]\n"
+    "Usage: lumovar710 [OPTIONS] COMMAND [WORD]\n"
     "\n"
     "Commands:\n"
     "  list           the present USB devices; '>' marks the converter\n"
