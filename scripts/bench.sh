@@ -14,13 +14,17 @@
 #   scripts/bench.sh kernel         the companion's whole `program` on a real
 #                                   Linux kernel, in the test guest, against a
 #                                   bare libusb loop sending the same requests
-# The first three build the bench preset (optimised, build-bench/); the guest
+#   scripts/bench.sh line [ARGS]    a production line's serial number and
+#                                   record, from the counter file and from the
+#                                   factory database on a server it starts on
+#                                   loopback, with one bench and with four
+# The others but kernel build the bench preset (optimised, build-bench/); the guest
 # installs the package of the default build (build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: scripts/bench.sh run|window|usb|kernel [ARGS...]" >&2
+  echo "usage: scripts/bench.sh run|window|usb|kernel|line [ARGS...]" >&2
   exit 2
 }
 
@@ -102,6 +106,10 @@ case $benchmark in
   kernel)
     [ $# -eq 0 ] || usage
     kernel_figure
+    ;;
+  line)
+    build_bench line_serials_benchmark
+    build-bench/bench/line_serials_benchmark "$@"
     ;;
   *) usage ;;
 esac

@@ -21,6 +21,8 @@ bench_packages=(
   libbenchmark-dev                      # Google Benchmark
   xvfb                                  # the window's start-up, on a virtual X display
   umockdev libumockdev-dev              # the real USB path, emulated
+  postgresql-15                         # the factory database's server, which tests start
+  odbc-postgresql                       # the driver the companion's database code talks to
 )
 
 kernel_packages=(
@@ -45,8 +47,6 @@ test_packages=(
   googletest                            # GoogleTest's sources, for Windows
   wine wine64 fonts-wine xdotool        # running them here, under Wine
   nsis                                  # their installer
-  postgresql-15                         # the tests' own database server
-  odbc-postgresql                       # the driver the companion's database code talks to
 )
 
 # Each group holds the one before it.

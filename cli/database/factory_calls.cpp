@@ -142,17 +142,16 @@ TakenSerial TakeSerial(OdbcConnection& db, const std::string& series,
 }
 
 std::optional<SqlProblem> RecordRun(OdbcConnection& db, const RunRecord& run,
-                                    bool& known) {
+                                    std::string& serial) {
   const SqlAnswer answer = db.Run(
       "SELECT lumovar.record_run(?, ?, ?, ?, ?, ?, ?, ?::timestamptz, "
-      "?::timestamptz)::text",
+      "?::timestamptz)",
       {run.run_id, Given(run.place), Given(run.chip_kind), Given(run.chip_id),
        Given(run.old_serial), Given(run.outcome), Given(run.cause),
        Given(run.started_at), Given(run.finished_at)});
   if (answer.problem) return answer.problem;
-  const std::optional<std::string> recorded = FirstValue(answer);
-  if (!recorded) return Unexpected("the record");
-  known = *recorded == "true";
+  if (answer.rows.size() != 1) return Unexpected("the record");
+  serial = FirstValue(answer).value_or("");
   return std::nullopt;
 }
 

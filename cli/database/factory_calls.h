@@ -74,10 +74,11 @@ struct RunRecord {
   std::string finished_at;
 };
 
-// Empty once the database holds the record (a repeat changes nothing), or
-// when the run never reached it (`known` false then); else the problem.
+// Empty once the database holds the record (a repeat changes nothing), and
+// `serial` the run's; or when the run never reached it (`serial` empty
+// then); else the problem.
 std::optional<SqlProblem> RecordRun(OdbcConnection& db, const RunRecord& run,
-                                    bool& known);
+                                    std::string& serial);
 
 // Every run of serial or chip ID `text`, each as lumovar.lookup's columns
 // name them, in their order.

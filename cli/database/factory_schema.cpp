@@ -87,19 +87,20 @@ BEGIN
 END $$)sql",
 
     // What became of run `run_id`, once: a repeat after a lost answer
-    // changes nothing, nor does another bench's role. False when the run
-    // never reached the database (its bench stopped before the answer).
+    // changes nothing, nor does another bench's role. The run's serial, or
+    // none when the run never reached the database (its bench stopped
+    // before the answer).
     R"sql(CREATE FUNCTION lumovar.record_run(p_run_id text, p_place text,
     p_chip_kind text, p_chip_id text, p_old_serial text, p_outcome text,
     p_cause text, p_started_at timestamptz, p_finished_at timestamptz)
-RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER
+RETURNS text LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = lumovar, pg_temp AS $$
 DECLARE
   r lumovar.runs%ROWTYPE;
 BEGIN
   SELECT * INTO r FROM lumovar.runs WHERE run_id = p_run_id FOR UPDATE;
   IF NOT FOUND THEN
-    RETURN false;
+    RETURN NULL;
   END IF;
   IF r.bench <> session_user THEN
     RAISE EXCEPTION USING ERRCODE = 'LV003',
@@ -115,7 +116,7 @@ BEGIN
       finished_at = p_finished_at, recorded_at = now()
     WHERE run_id = p_run_id;
   END IF;
-  RETURN true;
+  RETURN r.serial;
 END $$)sql",
 
     // Where series `p_series` stands: the serial the next run gets (none

@@ -108,20 +108,20 @@ void DatabaseSeries::SendJournal(bool (*stop)()) {
       entry.record.outcome = "INTERRUPTED";
       entry.record.cause = "the bench stopped during the run";
     }
-    bool known = false;
+    std::string serial;
     const std::string problem = Attempt(
-        [&](OdbcConnection& db) { return RecordRun(db, entry.record, known); },
+        [&](OdbcConnection& db) { return RecordRun(db, entry.record, serial); },
         stop);
-    const std::string serial =
-        entry.serial.empty() ? "no serial" : entry.serial;
     if (!problem.empty()) {
-      tell_("the record of run " + entry.record.run_id + " (" + serial +
-            ") still waits in the journal: " + problem);
+      tell_(
+          "the record of run " + entry.record.run_id + " (" +
+          (entry.serial.empty() ? "its serial not known here" : entry.serial) +
+          ") still waits in the journal: " + problem);
       waiting_ = true;
       continue;
     }
     journal_->Forget(entry.record.run_id);
-    if (known) {
+    if (!serial.empty()) {
       tell_("the record of run " + entry.record.run_id + " (" + serial +
             ") was sent from the journal");
     }
@@ -147,12 +147,11 @@ SerialResult DatabaseSeries::Take(bool (*stop)()) {
       },
       stop);
   if (!problem.empty()) return {std::nullopt, problem};
+  // The database holds the serial as the run's from here on: a crash costs
+  // the number and never hands it out twice, and the journal's entry,
+  // which names the run, recovers it.
   run_.serial = taken.serial;
-  // The serial is the run's from here on: kept, so that a crash costs the
-  // number and never hands it out twice.
-  const std::string kept = journal_->Keep(run_);
   SerialResult serial = SerialNumber::Parse(taken.serial);
-  if (!kept.empty()) return {std::nullopt, kept};
   if (serial.serial) {
     const SerialResult next = serial.serial->Next();
     next_ = next.serial ? next.serial->Text() : std::string();
@@ -167,9 +166,12 @@ std::string DatabaseSeries::Record(RunRecord record, bool (*stop)()) {
   run_.record = record;
   run_.finished = true;
   const std::string kept = journal_->Keep(run_);
-  bool known = false;
+  std::string serial_recorded;
   const std::string problem = Attempt(
-      [&](OdbcConnection& db) { return RecordRun(db, record, known); }, stop);
+      [&](OdbcConnection& db) {
+        return RecordRun(db, record, serial_recorded);
+      },
+      stop);
   if (problem.empty()) {
     journal_->Forget(record.run_id);
     return {};

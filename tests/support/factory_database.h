@@ -5,8 +5,6 @@
 // PostgreSQL client does (PGPASSFILE, set for the test).
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -18,7 +16,8 @@
 
 class FactoryDatabase {
  public:
-  FactoryDatabase() {
+  // `synced` as PostgresServer takes it.
+  explicit FactoryDatabase(bool synced = false) : server(synced) {
     std::unique_ptr<cli::OdbcConnection> owner =
         Connect(PostgresServer::kOwner);
     const cli::SchemaVersions versions = cli::SetUpSchema(*owner);

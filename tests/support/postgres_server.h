@@ -55,7 +55,9 @@ class PostgresServer {
   // Makes the folder, the cluster and the database, and starts the server;
   // std::runtime_error, with what the tools or the server's log said, when
   // any of it fails.
-  PostgresServer() {
+  // `synced`: each commit on the disk before it is answered, as a deployed
+  // server has it (for measurements); tests skip the flushes.
+  explicit PostgresServer(bool synced = false) : synced_(synced) {
     char pattern[] = "/tmp/lumovar710-pg-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     folder_ = pattern;
@@ -224,7 +226,7 @@ class PostgresServer {
     std::ofstream(DataFolder() + "/postgresql.conf", std::ios::app)
         << "listen_addresses = '127.0.0.1'\n"
         << "unix_socket_directories = '" << folder_ << "'\n"
-        << "fsync = off\n";
+        << "fsync = " << (synced_ ? "on" : "off") << "\n";
     const int fd = open(PasswordFile().c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw std::runtime_error("cannot create " + PasswordFile());
@@ -433,6 +435,7 @@ class PostgresServer {
   std::string folder_;
   int port_ = 0;
   bool running_ = false;
+  bool synced_;
   uid_t server_uid_ = uid_t(-1);  // -1: the test's own user runs the server
   gid_t server_gid_ = gid_t(-1);
 };

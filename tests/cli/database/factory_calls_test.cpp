@@ -193,19 +193,19 @@ TEST_F(FactoryCallsTest, ARecordIsKeptOnceAndOnlyByItsBench) {
   factory_.AddBench("bench2");
   std::unique_ptr<OdbcConnection> bench = factory_.Connect("bench1");
   ASSERT_EQ(Take(*bench, 1).serial, "QV000001");
-  bool known = false;
-  ASSERT_FALSE(cli::RecordRun(*bench, Record(1, "DONE"), known));
-  EXPECT_TRUE(known);
+  std::string serial;
+  ASSERT_FALSE(cli::RecordRun(*bench, Record(1, "DONE"), serial));
+  EXPECT_EQ(serial, "QV000001");
   // A repeat (its answer lost) and a different second word change nothing.
-  ASSERT_FALSE(cli::RecordRun(*bench, Record(1, "DONE"), known));
-  ASSERT_FALSE(cli::RecordRun(*bench, Record(1, "OTHER"), known));
+  ASSERT_FALSE(cli::RecordRun(*bench, Record(1, "DONE"), serial));
+  ASSERT_FALSE(cli::RecordRun(*bench, Record(1, "OTHER"), serial));
   std::unique_ptr<OdbcConnection> other = factory_.Connect("bench2");
-  const auto refused = cli::RecordRun(*other, Record(1, "FORGED"), known);
+  const auto refused = cli::RecordRun(*other, Record(1, "FORGED"), serial);
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->state, cli::kOthersRun);
   // A run that never reached the database is known to be none of its.
-  ASSERT_FALSE(cli::RecordRun(*bench, Record(7, "DONE"), known));
-  EXPECT_FALSE(known);
+  ASSERT_FALSE(cli::RecordRun(*bench, Record(7, "DONE"), serial));
+  EXPECT_EQ(serial, "");
   EXPECT_EQ(factory_.server.Sql(
                 "SELECT outcome || ' ' || finished_at AT TIME ZONE 'UTC' FROM "
                 "lumovar.runs"),
@@ -223,8 +223,8 @@ TEST_F(FactoryCallsTest, HostileTextIsKeptAsItIsAndOversizedTextIsCut) {
   record.old_serial = "=HYPERLINK(\"x\");'); DROP TABLE lumovar.runs; --";
   record.place = std::string("1-1\n\t\\'\"?") + "\xC3\xA9";
   record.cause = std::string(5000, 'c');
-  bool known = false;
-  const auto problem = cli::RecordRun(*bench, record, known);
+  std::string serial;
+  const auto problem = cli::RecordRun(*bench, record, serial);
   ASSERT_FALSE(problem) << problem->message;
   std::unique_ptr<OdbcConnection> owner = factory_.Connect("owner");
   const cli::SqlAnswer stored = owner->Run(
@@ -243,8 +243,8 @@ TEST_F(FactoryCallsTest, ALookupFindsASerialOrAChipIdWithWhatItHeldBefore) {
   factory_.AddBench("bench1");
   std::unique_ptr<OdbcConnection> bench = factory_.Connect("bench1");
   ASSERT_EQ(Take(*bench, 1).serial, "QV000001");
-  bool known = false;
-  ASSERT_FALSE(cli::RecordRun(*bench, Record(1, "DONE"), known));
+  std::string serial;
+  ASSERT_FALSE(cli::RecordRun(*bench, Record(1, "DONE"), serial));
   for (const char* text : {"QV000001", "0x9a3751c2"}) {
     const cli::Lookup found = cli::LookUp(*bench, text);
     ASSERT_FALSE(found.problem) << found.problem->message;

@@ -22,32 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "converter_control_client.h"
-#include "converter_presence.h"
-#include "program_output.h"
+#include "converter_test_fixture.h"
 #include "run_report.h"
-#include "support/eeprom_words.h"
-#include "support/image_checksum.h"
-#include "support/lumovar_expected_image.h"
 #include "support/usb_device_path.h"
 #include "win32/bounded_wait.h"
-#include "win32/scratch_folder.h"
 
 namespace {
 
-using emulated_converter::Control;
-using emulated_converter::WaitUntilFound;
-using emulated_converter::WaitUntilPresent;
-using emulated_converter::Words;
+using namespace emulated_converter;
 
-std::string companion;  // the program under test, from the command line
-
-constexpr DWORD kDriverTimeoutMs = 10000;
-constexpr DWORD kPlugTimeoutMs = 5000;
-// Bounds on waits for a running `watch`, only so that a broken one cannot
-// hang the suite.
-constexpr DWORD kWatchTimeoutMs = 20000;
-constexpr DWORD kWatchEndTimeoutMs = 10000;
 // How the converter's interface is listed and named with --device.
 const std::string kConverterPath = ConverterPath("lumoemu0001");
 constexpr char kReplugHint[] =
@@ -56,36 +39,10 @@ constexpr char kNotFoundCause[] =
     "lumovar710: no converter with the default identity (VID 0403, PID 6001) "
     "is plugged in";
 
-// What a converter holds before anyone reprograms it: neither the image nor
-// erased words, so a step that did not happen shows.
-Words FactoryWords() {
-  Words words{};
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    words[i] = static_cast<std::uint16_t>(0x4000 + i);
-  }
-  return words;
-}
-
-Words ExpectedWords() { return WordsOfImage(ExpectedImage().data()); }
-
 Words Erased() {
   Words words;
   words.fill(0xFFFF);
   return words;
-}
-
-// An image another product left on a converter of the default identity:
-// a whole one, with its own serial number and a correct checksum, that
-// `restore` takes back.
-Bytes OldImage() {
-  Bytes image = {0x00, 0x00, 0x03, 0x04, 0x01, 0x60, 0x00, 0x06, 0xA0, 0x2D,
-                 0x00, 0x00, 0x10, 0x01, 0x94, 0x0A, 0x9E, 0x20, 0xBE, 0x12};
-  for (const char* text : {"FTDI", "FT232R USB UART", "FT5A1B2C"}) {
-    const Bytes descriptor = DescriptorOf(text);
-    image.insert(image.end(), descriptor.begin(), descriptor.end());
-  }
-  image.resize(128, 0x00);
-  return WithChecksum(image);
 }
 
 // The first `count` words of `over` laid over `under`.
@@ -149,42 +106,8 @@ std::vector<Request> Rejecting(std::vector<Request> requests,
   return requests;
 }
 
-class CompanionOnConverterTest : public ::testing::Test {
+class CompanionOnConverterTest : public ConverterTest {
  protected:
-  static void SetUpTestSuite() { control_ = new Control(kDriverTimeoutMs); }
-  static void TearDownTestSuite() { delete control_; }
-
-  void SetUp() override {
-    ASSERT_TRUE(control_->ok()) << "the emulated converter is not installed";
-    ASSERT_TRUE(control_->Seed(FactoryWords()));
-    Plug(true);
-    // The companion's files go to the test's folder, not the user's.
-    ASSERT_TRUE(
-        SetEnvironmentVariableA("LOCALAPPDATA", data_folder_.Path().c_str()));
-  }
-
-  void TearDown() override {
-    SetEnvironmentVariableA("LOCALAPPDATA", saved_local_app_data_.c_str());
-  }
-
-  // A file in the test's own folder, beside the companion's data folder.
-  std::string FileInTest(const std::string& name) const {
-    return data_folder_ / name;
-  }
-  std::string DataFile(const std::string& below_lumovar710) const {
-    return data_folder_ / ("lumovar710\\" + below_lumovar710);
-  }
-
-  void Plug(bool converter, unsigned others = 0) {
-    ASSERT_TRUE(control_->SetPresence(converter, others));
-    ASSERT_TRUE(WaitUntilPresent(converter, others, kPlugTimeoutMs))
-        << "plugged in: " << converter << ", others: " << others;
-  }
-
-  static ProgramOutput Companion(const std::string& arguments) {
-    return RunProgram("\"" + companion + "\" " + arguments);
-  }
-
   static std::vector<Request> Received() {
     const auto log = control_->Log();
     if (!log) return {{~0u, 0, 0, false}};
@@ -193,12 +116,6 @@ class CompanionOnConverterTest : public ::testing::Test {
       requests.push_back({r.kind, r.word, r.value, r.rejected != 0});
     }
     return requests;
-  }
-
-  static Words Eeprom() { return control_->Dump().value_or(Words{}); }
-
-  static std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
   }
 
   // A successful run: the replug hint, the outcome, the whole conversation
@@ -212,16 +129,7 @@ class CompanionOnConverterTest : public ::testing::Test {
     EXPECT_EQ(Received(), requests);
     EXPECT_EQ(Eeprom(), ExpectedWords());
   }
-
-  static Control* control_;
-
- private:
-  ScratchFolder data_folder_;
-  std::string saved_local_app_data_ =
-      getenv("LOCALAPPDATA") ? getenv("LOCALAPPDATA") : "";
 };
-
-Control* CompanionOnConverterTest::control_ = nullptr;
 
 // Without a backup, the run's whole conversation is the erase, the writes
 // and the read-back.
@@ -708,18 +616,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, CompanionDeviceTest,
 
 // ---------------------------------------------------------------------------
 // `watch`, the production line, until Ctrl-C.
-
-std::vector<std::string> LinesIn(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0, end;
-       (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
-
-// Local time as the line writes it: "2026-12-16 16:40:12".
-constexpr std::size_t kTimeLength = 19;
 
 TEST_F(CompanionOnConverterTest, WatchProgramsTheConverterOnceUntilCtrlC) {
   const Words old = WordsOfImage(OldImage().data());
