@@ -74,7 +74,11 @@ const CommandEntry kCommands[] = {
      "the default identity once as it is plugged in\n"
      "(backup, program, verify), a line for each, until\n"
      "Ctrl-C",
-     {.no_backup = true, .line = true, .database = true, .series = true},
+     {.no_backup = true,
+      .line = true,
+      .database = true,
+      .series = true,
+      .keep_going = true},
      WatchCommand,
      true},
     {"setup-database",
@@ -148,6 +152,11 @@ const OptionEntry kOptions[] = {
      "the PostgreSQL ODBC driver's name, if not\n"
      "'PostgreSQL Unicode' (Windows: with its (x64))",
      nullptr, &Command::odbc_driver, &CommandOptions::database},
+    {"--keep-going", nullptr, nullptr,
+     "with --database: when the database gives a\n"
+     "converter no serial, leave it as it was and go on\n"
+     "watching, rather than end the line",
+     &Command::keep_going, nullptr, &CommandOptions::keep_going},
     {"--series", "NAME", "a series name",
      "the database's series of serial numbers", nullptr, &Command::series,
      &CommandOptions::series},

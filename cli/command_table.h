@@ -14,15 +14,16 @@ namespace cli {
 enum class FileArgument { None, Optional, Required };
 
 struct CommandOptions {
-  bool output = false;     // --output FILE
-  bool device = false;     // --device PATH
-  bool no_backup = false;  // --no-backup
-  bool line = false;       // --serials FIRST, --log FILE
-  bool force = false;      // --force
-  bool database = false;   // --database CONNECTION, --odbc-driver NAME
-  bool series = false;     // --series NAME
-  bool range = false;      // --first FIRST, --last LAST
-  bool bench = false;      // --bench ROLE
+  bool output = false;      // --output FILE
+  bool device = false;      // --device PATH
+  bool no_backup = false;   // --no-backup
+  bool line = false;        // --serials FIRST, --log FILE
+  bool force = false;       // --force
+  bool database = false;    // --database CONNECTION, --odbc-driver NAME
+  bool series = false;      // --series NAME
+  bool range = false;       // --first FIRST, --last LAST
+  bool bench = false;       // --bench ROLE
+  bool keep_going = false;  // --keep-going
   FileArgument file = FileArgument::None;
   // What the word after the command is, in the usage and its messages.
   const char* word = "FILE";

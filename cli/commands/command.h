@@ -34,6 +34,8 @@ struct Command {
   std::string first{};
   std::string last{};
   std::string bench{};
+  // The line goes on when the database gives a converter no serial.
+  bool keep_going = false;
 };
 
 // What a command runs with.

@@ -75,6 +75,10 @@ std::unique_ptr<ProductionLine> ProductionLine::Start(
     if (!problem.empty()) return nullptr;
     line->database_ = DatabaseSeries::Open(command, problem, std::move(tell));
     if (!line->database_) return nullptr;
+    line->keep_going_ = command.keep_going;
+  } else if (command.keep_going) {
+    problem = "--keep-going goes with --database";
+    return nullptr;
   } else if (!command.serials.empty()) {
     SerialResult first = SerialNumber::Parse(command.serials);
     if (!first.serial) {
@@ -189,11 +193,14 @@ void ProductionLine::Write(const std::string& path, bool chip_id,
   plan.read_old = true;
   plan.chip_id = chip_id;
   plan.leave_alone = HoldsLumovarImage;
-  plan.make_image = [this, &c, &hold, stop_requested](EepromImage& image) {
+  bool no_serial = false;
+  plan.make_image = [this, &c, &hold, &no_serial,
+                     stop_requested](EepromImage& image) {
     // The number is on the disk as given before the erase: a crash from
     // here on costs the number, never hands it out twice.
     if (database_) {
       SerialResult taken = database_->Take(stop_requested);
+      no_serial = !taken.serial;
       if (!taken.serial) return taken.problem;
       c.new_serial = taken.serial->Text();
     } else if (counter_) {
@@ -216,7 +223,9 @@ void ProductionLine::Write(const std::string& path, bool chip_id,
     c.outcome = kAlreadyProgrammed;
     ++already_;
   } else if (!write.problem.empty()) {
-    halted_ = write.problem;
+    // Without a serial from the database the operator may have chosen to
+    // go on: the converter then waits for its replug, as a failed one does.
+    if (!(no_serial && keep_going_)) halted_ = write.problem;
     c.outcome = kNothingErased;
     c.cause = write.problem;
   } else {

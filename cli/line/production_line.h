@@ -98,6 +98,7 @@ class ProductionLine {
   std::optional<BackupStore> backups_;
   std::optional<SerialCounter> counter_;
   std::unique_ptr<DatabaseSeries> database_;
+  bool keep_going_ = false;  // on when the database gives no serial
   std::unique_ptr<LineLog> log_;
   std::function<void(const std::string&)> tell_wait_;
   std::set<std::string> seen_;  // present at the last pass

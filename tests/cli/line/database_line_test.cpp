@@ -151,7 +151,7 @@ class DatabaseRefusalTest : public DatabaseLineTest,
 };
 
 TEST_P(DatabaseRefusalTest, ErasesNothingAndSpendsNothing) {
-  factory_.AddSeries("USED", "QU", 1, 0 + 1);
+  factory_.AddSeries("USED", "QU", 1, 1);
   factory_.server.Sql(
       "UPDATE lumovar.series SET next_number = 2 WHERE name "
       "= 'USED'");
@@ -185,6 +185,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "password authentication failed", true},
         Refusal{"NoServer", "port", "QV", "did not answer within", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With --keep-going the line goes on when the database gives no serial: the
+// converter is left as it was and waits for its replug, as a failed one.
+TEST_F(DatabaseLineTest, KeepGoingLeavesTheConverterAndWatchesOn) {
+  factory_.AddSeries("USED", "QU", 1, 1);
+  factory_.server.Sql(
+      "UPDATE lumovar.series SET next_number = 2 WHERE name = 'USED'");
+  cli::Command command = Line("USED");
+  command.keep_going = true;
+  std::string problem;
+  auto line = Start(command, problem);
+  ASSERT_TRUE(line) << problem;
+  const auto chip = PlugFactory("1-1");
+  const std::vector<LineConverter> done = line->Pass(nullptr);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].outcome, "NOTHING ERASED");
+  EXPECT_NE(done[0].cause.find("is used up"), std::string::npos)
+      << done[0].cause;
+  EXPECT_EQ(line->Halted(), "");
+  EXPECT_EQ(line->Failed(), 1);
+  EXPECT_TRUE(line->Pass(nullptr).empty());
+  EXPECT_EQ(chip->Contents(), virtual_converter::kDemoFactoryImage);
+  command.database.clear();
+  EXPECT_FALSE(Start(command, problem));
+  EXPECT_EQ(problem, "--keep-going goes with --database");
+}
 
 // The bench's connection is cut while its take waits for the series (the
 // owner holds its row): the take is asked again and gets one number.
