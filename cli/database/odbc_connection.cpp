@@ -72,6 +72,10 @@ SqlProblem ProblemOf(SQLSMALLINT type, SQLHANDLE handle, const char* what) {
   return {units(state, 5), Trimmed(units(message, shown))};
 }
 
+bool IsDriverMissing(const std::string& state) {
+  return state == "IM002" || state == "IM003" || state == "01000";
+}
+
 // A column's value as text, read in pieces of any length.
 bool ReadColumn(SQLHSTMT statement, SQLUSMALLINT column, SqlValue& value) {
   std::u16string text;
@@ -148,6 +152,14 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Open(const std::string& odbc,
                         nullptr, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(connected)) {
     problem = ProblemOf(SQL_HANDLE_DBC, handles->connection, "connecting");
+    // The driver manager's own words name no remedy. Windows' says IM002
+    // or IM003; unixODBC's, a general warning that it cannot open the lib.
+    if (IsDriverMissing(problem.state)) {
+      problem.state = kDriverMissing;
+      problem.message =
+          "the ODBC driver it names cannot be loaded (--odbc-driver): " +
+          problem.message;
+    }
     return nullptr;
   }
   handles->connected = true;

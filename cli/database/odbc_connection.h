@@ -14,6 +14,10 @@ namespace cli {
 
 // A failed call: the SQLSTATE the driver gave (five characters) and its
 // message, first line only, without the driver's decoration.
+// Open's state when the driver the connection names cannot be loaded,
+// whichever way the driver manager says so.
+inline constexpr char kDriverMissing[] = "IM003";
+
 struct SqlProblem {
   std::string state;
   std::string message;

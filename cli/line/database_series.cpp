@@ -18,7 +18,8 @@ constexpr std::chrono::milliseconds kStopLooksEvery{50};
 // connection included (which the driver may give as any state), is
 // "outcome unknown".
 bool IsAnswer(const SqlProblem& problem) {
-  static const char* const kAnswers[] = {"42501", "42883", "3F000", "42P01"};
+  static const char* const kAnswers[] = {"42501", "42883", "3F000", "42P01",
+                                         kDriverMissing};
   if (problem.state.rfind("LV", 0) == 0) return true;
   for (const char* state : kAnswers) {
     if (problem.state == state) return true;
@@ -35,8 +36,6 @@ bool PauseUnlessStopped(std::chrono::milliseconds pause, bool (*stop)()) {
   }
   return stop && stop();
 }
-
-std::string TimeNow() { return LocalTimeNow("%Y-%m-%dT%H:%M:%S%z"); }
 
 }  // namespace
 
@@ -101,6 +100,7 @@ std::string DatabaseSeries::Attempt(
 void DatabaseSeries::SendJournal(bool (*stop)()) {
   std::vector<std::string> problems;
   waiting_ = false;
+  std::string unanswered;  // once a record could not be sent, none is tried
   for (JournalEntry& entry : journal_->Entries(problems)) {
     // A run the journal holds unfinished was cut off by a crash or a kill
     // of its bench: its serial, if it got one, is spent.
@@ -109,15 +109,20 @@ void DatabaseSeries::SendJournal(bool (*stop)()) {
       entry.record.cause = "the bench stopped during the run";
     }
     std::string serial;
-    const std::string problem = Attempt(
-        [&](OdbcConnection& db) { return RecordRun(db, entry.record, serial); },
-        stop);
+    const std::string problem =
+        !unanswered.empty() ? unanswered
+                            : Attempt(
+                                  [&](OdbcConnection& db) {
+                                    return RecordRun(db, entry.record, serial);
+                                  },
+                                  stop);
     if (!problem.empty()) {
       tell_(
           "the record of run " + entry.record.run_id + " (" +
           (entry.serial.empty() ? "its serial not known here" : entry.serial) +
           ") still waits in the journal: " + problem);
       waiting_ = true;
+      unanswered = problem;
       continue;
     }
     journal_->Forget(entry.record.run_id);
@@ -134,7 +139,7 @@ std::string DatabaseSeries::BeginRun(bool (*stop)()) {
   run_ = {};
   run_.series = series_;
   run_.record.run_id = NewRunId();
-  run_.record.started_at = TimeNow();
+  run_.record.started_at = UtcTimeNow();
   return journal_->Keep(run_);
 }
 
@@ -162,7 +167,7 @@ SerialResult DatabaseSeries::Take(bool (*stop)()) {
 std::string DatabaseSeries::Record(RunRecord record, bool (*stop)()) {
   record.run_id = run_.record.run_id;
   record.started_at = run_.record.started_at;
-  record.finished_at = TimeNow();
+  record.finished_at = UtcTimeNow();
   run_.record = record;
   run_.finished = true;
   const std::string kept = journal_->Keep(run_);

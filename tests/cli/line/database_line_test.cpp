@@ -124,8 +124,9 @@ struct Refusal {
   const char* name;
   const char* conninfo;  // "" for bench1's; "port" for a port nobody is on
   const char* series;
-  const char* cause;  // a part of it
-  bool at_start;      // refused before the line starts
+  const char* cause;             // a part of it
+  bool at_start;                 // refused before the line starts
+  const char* driver = nullptr;  // the ODBC driver's name, when not ours
 };
 
 void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
@@ -157,6 +158,7 @@ TEST_P(DatabaseRefusalTest, ErasesNothingAndSpendsNothing) {
       "= 'USED'");
   cli::Command command = Line(GetParam().series);
   command.database = Conninfo();
+  if (GetParam().driver) command.odbc_driver = GetParam().driver;
   const auto chip = PlugFactory("1-1");
   std::string problem;
   auto line = Start(command, problem);
@@ -183,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoRights", "no rights", "QV", "permission denied", true},
         Refusal{"WrongPassword", "wrong password", "QV",
                 "password authentication failed", true},
-        Refusal{"NoServer", "port", "QV", "did not answer within", true}),
+        Refusal{"NoServer", "port", "QV", "did not answer within", true},
+        Refusal{"NoSuchDriver", "", "QV", "cannot be loaded (--odbc-driver)",
+                true, "No Such Driver"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With --keep-going the line goes on when the database gives no serial: the
@@ -219,16 +223,21 @@ TEST_F(DatabaseLineTest, AConnectionCutWhileTakingAsksAgainForTheSameRun) {
   auto line = Start(Line(), problem);
   ASSERT_TRUE(line) << problem;
   const auto chip = PlugFactory("1-1");
+  // The owner holds the series' row until the test ends its session.
   auto holder = std::async(std::launch::async, [this] {
-    return factory_.server.Sql(
-        "BEGIN; SELECT 1 FROM lumovar.series FOR UPDATE; SELECT "
-        "pg_sleep(2); COMMIT");
+    try {
+      factory_.server.Sql(
+          "BEGIN; SELECT 1 FROM lumovar.series FOR UPDATE; SELECT "
+          "pg_sleep(60); COMMIT");
+    } catch (const std::runtime_error&) {
+      // Its session was ended, as the test meant.
+    }
   });
-  ASSERT_TRUE(Eventually([this] {
-    return factory_.server.Sql(
-               "SELECT count(*) FROM pg_stat_activity WHERE "
-               "usename = 'owner' AND query LIKE "
-               "'%pg_sleep%' AND state = 'active'") != "0";
+  const std::string holders =
+      "FROM pg_stat_activity WHERE usename = 'owner' AND query LIKE "
+      "'%pg_sleep(60)%' AND pid <> pg_backend_pid()";
+  ASSERT_TRUE(Eventually([&] {
+    return factory_.server.Sql("SELECT count(*) " + holders) != "0";
   }));
   auto pass =
       std::async(std::launch::async, [&] { return line->Pass(nullptr); });
@@ -241,6 +250,9 @@ TEST_F(DatabaseLineTest, AConnectionCutWhileTakingAsksAgainForTheSameRun) {
   EXPECT_EQ(factory_.server.Sql("SELECT count(pg_terminate_backend(pid)) FROM "
                                 "pg_stat_activity WHERE usename = 'bench1'"),
             "1");
+  EXPECT_EQ(
+      factory_.server.Sql("SELECT count(pg_terminate_backend(pid)) " + holders),
+      "1");
   holder.get();
   const std::vector<LineConverter> done = pass.get();
   ASSERT_EQ(done.size(), 1u);

@@ -43,7 +43,12 @@ package_installed() {
 rule_from_package() {
   [ -f "$rules_d/$1" ] && [ "$(dpkg-query -S "$rules_d/$1" | cut -d: -f1)" = "$package" ]
 }
-companion_runs() { /usr/bin/lumovar710 --help | grep -q '^Usage: lumovar710 '; }
+# The whole text first: a reader that stops at its first match would close
+# the pipe under the companion, which then rightly fails.
+companion_runs() {
+  local help
+  help=$(/usr/bin/lumovar710 --help) && grep -q '^Usage: lumovar710 ' <<<"$help"
+}
 user_made() { id -u "$user" >/dev/null 2>&1 || useradd --user-group --create-home "$user"; }
 as_user() { setpriv --reuid="$user" --regid="$user" --init-groups -- "$@"; }
 user_is_not_root() { [ "$(as_user id -u)" -ne 0 ] && [ "$(as_user id -un)" = "$user" ]; }

@@ -5,9 +5,7 @@
 // describes in the environment (connections for the owner, bench1 and a
 // bench with a wrong password; PGPASSFILE). The converter is the emulated
 // one of the other tests under Wine.
-//
-// The cases share the one database, in the order written: the refusals come
-// before the line, which then proves that they spent no serial.
+// The cases share the one database, each with a series of its own.
 //
 //   companion_on_factory_database_tests LUMOVAR710.EXE [GoogleTest flags]
 #include <gtest/gtest.h>
@@ -73,10 +71,28 @@ class FactoryDatabaseTest : public ConverterTest {
         << "run under with_factory_database.sh";
   }
 
-  // A watch that the database should end by itself at its start.
+  // A watch that the database should end by itself at its start, once its
+  // tries of 10 seconds are over.
   static ProgramOutput RefusedWatch(const std::string& arguments) {
+    constexpr DWORD kRefusalTimeoutMs = 30000;
     StartedProgram watch(Quoted(companion) + " watch" + arguments);
-    return watch.Finish(kWatchEndTimeoutMs);
+    return watch.Finish(kRefusalTimeoutMs);
+  }
+
+  // The converter unplugged, then back with `words`. The watch looks every
+  // half second: it must see the converter gone before it comes back.
+  void Replug(const Words& words) {
+    Plug(false);
+    Sleep(2000);
+    ASSERT_TRUE(control_->Seed(words));
+    Plug(true);
+  }
+
+  StartedProgram StartWatch(const char* connection, const std::string& series,
+                            const std::string& log) {
+    return StartedProgram(Quoted(companion) + " watch" + Database(connection) +
+                          " --series " + series + " --no-backup --log " +
+                          Quoted(log));
   }
 
   static std::string SchemaLine() {
@@ -121,7 +137,17 @@ struct Refusal {
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class FactoryRefusalTest : public FactoryDatabaseTest,
-                           public ::testing::WithParamInterface<Refusal> {};
+                           public ::testing::WithParamInterface<Refusal> {
+ protected:
+  // A series that is there, so that a row's cause is its own alone.
+  static void SetUpTestSuite() {
+    FactoryDatabaseTest::SetUpTestSuite();
+    const ProgramOutput series =
+        Companion("add-series --series OPEN --first QO000001 --last QO000009" +
+                  Database("LUMOVAR_FACTORY_OWNER"));
+    ASSERT_EQ(series.status, 0) << series.LastLine();
+  }
+};
 
 TEST_P(FactoryRefusalTest, EndsAtTheStartWithTheChipUntouched) {
   const Refusal& r = GetParam();
@@ -142,7 +168,7 @@ TEST_P(FactoryRefusalTest, EndsAtTheStartWithTheChipUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, FactoryRefusalTest,
     ::testing::Values(
-        Refusal{"WrongPassword", "LUMOVAR_FACTORY_WRONG_PASSWORD", "QV",
+        Refusal{"WrongPassword", "LUMOVAR_FACTORY_WRONG_PASSWORD", "OPEN",
                 "password authentication failed for user \"bench2\""},
         Refusal{"UnknownSeries", "LUMOVAR_FACTORY_BENCH", "QW",
                 "has no series 'QW'"}),
@@ -160,20 +186,16 @@ TEST_F(FactoryDatabaseTest, WatchNumbersEachConverterFromTheSeries) {
   const std::string log = FileInTest("line.csv");
   const auto rows = [&] { return LinesIn(ReadWholeFile(log)).size(); };
 
-  StartedProgram watch(Quoted(companion) + " watch" +
-                       Database("LUMOVAR_FACTORY_BENCH") +
-                       " --series QV --no-backup --log " + Quoted(log));
+  StartedProgram watch = StartWatch("LUMOVAR_FACTORY_BENCH", "QV", log);
 
   ASSERT_TRUE(PollUntil(kWatchTimeoutMs, [&] { return rows() == 2; }));
-  Plug(false);
-  // The watch looks every half second: it must see the converter gone
-  // before it comes back.
-  Sleep(2000);
-  ASSERT_TRUE(control_->Seed(FactoryWords()));
-  Plug(true);
-  ASSERT_TRUE(PollUntil(kWatchTimeoutMs, [&] { return rows() == 3; }));
+  Replug(FactoryWords());
+  const bool replugged_one_numbered =
+      PollUntil(kWatchTimeoutMs, [&] { return rows() == 3; });
   ASSERT_TRUE(watch.PressCtrlC()) << "error " << GetLastError();
   const ProgramOutput run = watch.Finish(kWatchEndTimeoutMs);
+
+  ASSERT_TRUE(replugged_one_numbered) << ::testing::PrintToString(run.lines);
 
   EXPECT_EQ(run.status, 0);
   ASSERT_EQ(run.lines.size(), 5u);
@@ -216,6 +238,51 @@ TEST_F(FactoryDatabaseTest, WatchNumbersEachConverterFromTheSeries) {
   EXPECT_EQ(third.lines,
             std::vector<std::string>{"lumovar710: no run of 'QV000003' in the "
                                      "database"});
+}
+
+// Run by mixed_benches.sh while a Linux bench's watch takes from the same
+// series at once: three converters here, one there, and the series gives
+// each serial once, without a gap.
+class MixedBenchesTest : public FactoryDatabaseTest {};
+
+TEST_F(MixedBenchesTest, EachSerialOnceWithoutAGap) {
+  const std::string series = Setting("LUMOVAR_MIXED_SERIES");
+  ASSERT_NE(series, "") << "run under mixed_benches.sh";
+  const std::string log = FileInTest("line.csv");
+  const auto rows = [&] { return LinesIn(ReadWholeFile(log)).size(); };
+  StartedProgram watch = StartWatch("LUMOVAR_FACTORY_BENCH", series, log);
+
+  for (std::size_t converters = 1; converters <= 3; ++converters) {
+    if (converters > 1) Replug(FactoryWords());
+    ASSERT_TRUE(
+        PollUntil(kWatchTimeoutMs, [&] { return rows() == 1 + converters; }));
+  }
+  ASSERT_TRUE(watch.PressCtrlC()) << "error " << GetLastError();
+  const ProgramOutput run = watch.Finish(kWatchEndTimeoutMs);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.LastLine(),
+            "lumovar710: the line ends: 3 programmed, 0 failed");
+
+  const std::string bench = Database("LUMOVAR_FACTORY_BENCH");
+  const auto serial = [](int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "MX%06d", n);
+    return std::string(text);
+  };
+  // The Linux bench's one run may still be on its way.
+  ASSERT_TRUE(PollUntil(kWatchTimeoutMs, [&] {
+    return Companion("lookup " + serial(4) + bench).status == 0;
+  }));
+  std::map<std::string, int> runs_of_bench;
+  for (int n = 1; n <= 4; ++n) {
+    const auto runs = Runs(Companion("lookup " + serial(n) + bench));
+    ASSERT_EQ(runs.size(), 1u) << serial(n);
+    EXPECT_EQ(runs[0].at("outcome"), lumovar::kReprogrammed) << serial(n);
+    ++runs_of_bench[runs[0].at("bench")];
+  }
+  EXPECT_EQ(runs_of_bench,
+            (std::map<std::string, int>{{"bench1", 3}, {"bench3", 1}}));
+  EXPECT_EQ(Companion("lookup " + serial(5) + bench).status, 1);
 }
 
 }  // namespace

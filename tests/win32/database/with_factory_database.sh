@@ -3,12 +3,12 @@
 # Runs a command beside a throwaway factory database, for the Windows
 # companion under Wine: a PostgreSQL server of its own on 127.0.0.1 at a free
 # port, checking passwords (scram-sha-256), a database `factory` whose schema
-# and bench role `bench1` the Windows companion made itself, and a password
-# file. The server is stopped and its folder removed whatever happens.
+# and bench roles the Windows companion made itself, and a password file. The server is stopped and its folder removed whatever happens.
 #   with_factory_database.sh WINE_ROOT LUMOVAR710.EXE COMMAND [ARGUMENTS...]
 # The command gets, beside PGPASSFILE:
 #   LUMOVAR_FACTORY_OWNER  the owner's connection (a superuser)
 #   LUMOVAR_FACTORY_BENCH  bench1's, a member of lumovar_bench
+#   LUMOVAR_FACTORY_OTHER_BENCH  bench3's, another such bench
 #   LUMOVAR_FACTORY_WRONG_PASSWORD  a bench whose password file line is wrong
 #   LUMOVAR_ODBC_DRIVER    the driver's name as Wine's odbc32 passes it on
 #     to the host's unixODBC (Windows' own would carry "(x64)")
@@ -52,7 +52,7 @@ EOF
 # attempt picks another.
 free_port() { echo $((20000 + $(od -An -N2 -tu2 /dev/urandom) % 30000)); }
 started=
-for attempt in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
   port=$(free_port)
   if (cd "$folder" && $as_server "$bin/pg_ctl" start -w -t 60 -D "$data" \
     -l "$folder/server.log" -o "-p $port" >/dev/null); then
@@ -62,31 +62,38 @@ for attempt in 1 2 3 4 5; do
 done
 [ -n "$started" ] || { cat "$folder/server.log" >&2; exit 1; }
 
-# libpq reads only a password file that is its user's alone.
+# The clients find passwords in this file alone: a PGPASSWORD or a service
+# of the caller's would beat it. libpq reads it only when it is its user's
+# alone.
+unset PGPASSWORD PGSERVICE PGSERVICEFILE PGHOST PGPORT PGUSER PGDATABASE
 export PGPASSFILE="$folder/pgpass"
 (umask 077 && : >"$PGPASSFILE")
 password() { printf '127.0.0.1:%s:*:%s:%s\n' "$port" "$1" "$2" >>"$PGPASSFILE"; }
-conninfo() { echo "host=127.0.0.1 port=$port user=$1 dbname=factory"; }
+conninfo() { echo "host=127.0.0.1 port=$port user=$1 dbname=${2:-factory}"; }
 password owner owner-secret
 sql() { psql -X -q -v ON_ERROR_STOP=1 -At -d "$(conninfo owner)" -c "$1"; }
-psql -X -q -v ON_ERROR_STOP=1 -d "$(conninfo owner | sed 's/factory$/postgres/')" \
+psql -X -q -v ON_ERROR_STOP=1 -d "$(conninfo owner postgres)" \
   -c 'CREATE DATABASE factory OWNER owner'
 
-export LUMOVAR_ODBC_DRIVER="PostgreSQL Unicode"
-export LUMOVAR_FACTORY_OWNER="$(conninfo owner)"
-export LUMOVAR_FACTORY_BENCH="$(conninfo bench1)"
-export LUMOVAR_FACTORY_WRONG_PASSWORD="$(conninfo bench2)"
+LUMOVAR_ODBC_DRIVER="PostgreSQL Unicode"
+LUMOVAR_FACTORY_OWNER=$(conninfo owner)
+LUMOVAR_FACTORY_BENCH=$(conninfo bench1)
+LUMOVAR_FACTORY_WRONG_PASSWORD=$(conninfo bench2)
+LUMOVAR_FACTORY_OTHER_BENCH=$(conninfo bench3)
+export LUMOVAR_ODBC_DRIVER LUMOVAR_FACTORY_OWNER LUMOVAR_FACTORY_BENCH \
+  LUMOVAR_FACTORY_WRONG_PASSWORD LUMOVAR_FACTORY_OTHER_BENCH
 companion() {
   "$(dirname "$0")/../wine/wine_run.sh" "$wine_root" "$companion" "$@" \
     --database "$LUMOVAR_FACTORY_OWNER" --odbc-driver "$LUMOVAR_ODBC_DRIVER" >&2
 }
 companion setup-database
-for bench in bench1 bench2; do
+for bench in bench1 bench2 bench3; do
   companion add-bench --bench "$bench"
   sql "ALTER ROLE $bench PASSWORD '$bench-secret'"
 done
 password bench1 bench1-secret
 password bench2 not-bench2-secret
+password bench3 bench3-secret
 
 status=0
 "$@" || status=$?
