@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/exec_arguments.h"
 #include "support/temp_directory.h"
 
 extern char** environ;
@@ -49,8 +50,8 @@ class BackgroundProcess {
       if (!overridden) environment.push_back(variable);
     }
     environment.insert(environment.end(), settings.begin(), settings.end());
-    const std::vector<char*> argv = Pointers(arguments);
-    const std::vector<char*> envp = Pointers(environment);
+    const std::vector<char*> argv = ExecArguments(arguments);
+    const std::vector<char*> envp = ExecArguments(environment);
     int pipe_ends[2] = {-1, -1};
     if (output_.empty() && pipe2(pipe_ends, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -148,16 +149,6 @@ class BackgroundProcess {
   }
 
  private:
-  // What exec takes: the strings' own characters, then a null.
-  static std::vector<char*> Pointers(const std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (const std::string& text : strings) {
-      pointers.push_back(const_cast<char*>(text.c_str()));
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-  }
-
   bool Running() {
     if (ended_ || pid_ <= 0) return false;
     if (waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;

@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/exec_arguments.h"
 #include "support/whole_file.h"
 
 extern char** environ;
@@ -360,8 +361,8 @@ class PostgresServer {
     for (const std::string& setting : ClientSettings()) {
       environment.push_back(setting);
     }
-    const std::vector<char*> argv = Pointers(arguments);
-    const std::vector<char*> envp = Pointers(environment);
+    const std::vector<char*> argv = ExecArguments(arguments);
+    const std::vector<char*> envp = ExecArguments(environment);
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
     if (pipe2(out, O_CLOEXEC) != 0) return {-1, "", "pipe failed"};
@@ -421,15 +422,6 @@ class PostgresServer {
         }
       }
     }
-  }
-
-  static std::vector<char*> Pointers(const std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (const std::string& text : strings) {
-      pointers.push_back(const_cast<char*>(text.c_str()));
-    }
-    pointers.push_back(nullptr);
-    return pointers;
   }
 
   std::string folder_;

@@ -79,30 +79,21 @@ TEST(PostgresServer, KeepsCommittedDataThroughAKillAndAStart) {
   EXPECT_EQ(server.Sql("SELECT n FROM serials"), "7");
 }
 
-TEST(PostgresServer, LeavesNoProcessAndNoFolder) {
-  std::string folder;
-  pid_t postmaster = -1;
-  {
-    PostgresServer server;
-    folder = server.Folder();
-    postmaster = server.PostmasterPid();
-    ASSERT_GT(postmaster, 0);
+// Whether the server runs at its end or was killed and never started again.
+TEST(PostgresServer, LeavesNoProcessAndNoFolderRunningOrKilled) {
+  for (const bool killed : {false, true}) {
+    std::string folder;
+    pid_t postmaster = -1;
+    {
+      PostgresServer server;
+      folder = server.Folder();
+      postmaster = server.PostmasterPid();
+      ASSERT_GT(postmaster, 0);
+      if (killed) server.Kill();
+    }
+    EXPECT_TRUE(Gone(postmaster)) << "killed: " << killed;
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "killed: " << killed;
   }
-  EXPECT_TRUE(Gone(postmaster));
-  EXPECT_FALSE(std::filesystem::exists(folder));
-}
-
-TEST(PostgresServer, LeavesNothingAfterAKillWithoutAStart) {
-  std::string folder;
-  pid_t postmaster = -1;
-  {
-    PostgresServer server;
-    folder = server.Folder();
-    postmaster = server.PostmasterPid();
-    server.Kill();
-  }
-  EXPECT_TRUE(Gone(postmaster));
-  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 }  // namespace

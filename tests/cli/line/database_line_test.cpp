@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "demo_converter.h"
+#include "killed_line.h"
 #include "lumovar_image.h"
 #include "production_line.h"
 #include "string_table.h"
@@ -320,27 +321,11 @@ TEST_F(DatabaseLineTest, ARecordTheServerCouldNotTakeWaitsInTheJournal) {
 // and the next start sends the run's record from the journal.
 TEST_F(DatabaseLineTest, ABenchKilledMidRunSpendsItsNumberAndSendsItsRecord) {
   const cli::Command command = Line();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    virtual_converter::VirtualBus slow;
-    usbhost::ScopedHost installed(slow);
-    slow.SetLatency(std::chrono::milliseconds(20));
-    slow.Plug(ConverterPath("1-1"))
-        ->SetContents(virtual_converter::kDemoFactoryImage);
-    std::string problem;
-    auto line = ProductionLine::Start(command, problem);
-    if (line) line->Pass(nullptr);
-    _exit(0);  // reached only if the kill came too late
-  }
-  const bool taken = Eventually([this] {
+  const KilledLine killed = KillLineOnceTaken(command, [this] {
     return factory_.server.Sql("SELECT count(*) FROM lumovar.runs") == "1";
   });
-  kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(taken) << "the child never took a number";
-  EXPECT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill";
+  ASSERT_TRUE(killed.taken) << "the child never took a number";
+  EXPECT_TRUE(killed.killed) << "the run ended before the kill";
   EXPECT_EQ(JournalEntries(), 1u);
 
   std::string problem;

@@ -20,6 +20,7 @@
 
 #include "demo_converter.h"
 #include "ft_e2_data.h"
+#include "killed_line.h"
 #include "lumovar_image.h"
 #include "string_table.h"
 #include "support/companion_in_process.h"
@@ -449,31 +450,13 @@ TEST_F(ProductionLineTest, TheLogIsWrittenThroughALink) {
 // that it is). A new line then gives the next converter the number after,
 // never the one the killed run had taken.
 TEST_F(ProductionLineTest, AKilledLineNeverHandsOutANumberTwice) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    virtual_converter::VirtualBus slow;
-    usbhost::ScopedHost installed(slow);
-    slow.SetLatency(std::chrono::milliseconds(20));
-    slow.Plug(ConverterPath("1-1"))
-        ->SetContents(virtual_converter::kDemoFactoryImage);
-    std::string problem;
-    auto line = ProductionLine::Start({.serials = "QV000001"}, problem);
-    if (line) line->Pass(nullptr);
-    _exit(0);  // reached only if the kill came too late
-  }
   // The counter file names QV000001 once the line starts, QV000002 once the
   // first converter's number is taken.
-  bool taken = false;
-  for (int i = 0; i < 30000 && !taken; ++i) {
-    taken = ReadWholeFile(CounterFile()) == "QV000002\n";
-    if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(taken) << "the child never took a number";
-  EXPECT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill";
+  const KilledLine killed = KillLineOnceTaken({.serials = "QV000001"}, [this] {
+    return ReadWholeFile(CounterFile()) == "QV000002\n";
+  });
+  ASSERT_TRUE(killed.taken) << "the child never took a number";
+  EXPECT_TRUE(killed.killed) << "the run ended before the kill";
 
   auto line = Start({.serials = "QV000001"});
   ASSERT_TRUE(line);
