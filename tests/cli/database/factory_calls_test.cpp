@@ -239,6 +239,23 @@ TEST_F(FactoryCallsTest, HostileTextIsKeptAsItIsAndOversizedTextIsCut) {
   EXPECT_TRUE(found.rows.empty());
 }
 
+// A bench's role name is an identifier, which no parameter can carry: the
+// server quotes it, so a name of quotes and semicolons is one role of that
+// very name, a bench, and nothing else happens.
+TEST_F(FactoryCallsTest, ABenchNameOfQuotesAndSemicolonsIsJustAName) {
+  const std::string name = "b\"; DROP SCHEMA lumovar CASCADE; --'";
+  std::unique_ptr<OdbcConnection> owner = factory_.Connect("owner");
+  const auto problem = cli::AddBench(*owner, name);
+  ASSERT_FALSE(problem) << problem->message;
+  EXPECT_EQ(factory_.server.Sql(
+                "SELECT count(*) FROM pg_auth_members m JOIN pg_roles r ON "
+                "r.oid = m.member JOIN pg_roles g ON g.oid = m.roleid WHERE "
+                "g.rolname = 'lumovar_bench' AND r.rolname = "
+                "'b\"; DROP SCHEMA lumovar CASCADE; --'''"),
+            "1");
+  EXPECT_EQ(factory_.server.Sql("SELECT count(*) FROM lumovar.series"), "1");
+}
+
 TEST_F(FactoryCallsTest, ALookupFindsASerialOrAChipIdWithWhatItHeldBefore) {
   factory_.AddBench("bench1");
   std::unique_ptr<OdbcConnection> bench = factory_.Connect("bench1");
