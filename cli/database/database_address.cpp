@@ -2,6 +2,7 @@
 #include "database_address.h"
 
 #include <string>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -25,52 +26,68 @@ std::string Braced(std::string_view text) {
   return braced + "}";
 }
 
-// Reads the keywords of libpq's keyword=value form as libpq does (a value
-// in single quotes may hold spaces, with \' and \\), to find what is not
-// such a pair, and the one keyword refused here.
-std::string Problem(std::string_view conninfo) {
+struct Pair {
+  std::string keyword;  // in lower case
+  std::string value;    // unquoted, unescaped
+  std::string_view text;
+};
+
+// The value that starts at `conninfo[i]`, `i` then past it, as libpq reads
+// it: in single quotes it may hold spaces, and \' and \\ stand for
+// themselves. False for a quote that is not closed.
+bool ReadValue(std::string_view conninfo, std::size_t& i, std::string& value) {
+  const bool quoted = i < conninfo.size() && conninfo[i] == '\'';
+  if (quoted) ++i;
+  while (i < conninfo.size() &&
+         (quoted ? conninfo[i] != '\'' : !IsSpace(conninfo[i]))) {
+    if (conninfo[i] == '\\' && i + 1 < conninfo.size()) ++i;
+    value += conninfo[i++];
+  }
+  if (!quoted) return true;
+  if (i == conninfo.size()) return false;
+  ++i;
+  return true;
+}
+
+// The keyword=value pairs of `conninfo`, or a problem line when it is not
+// such pairs.
+std::string ReadPairs(std::string_view conninfo, std::vector<Pair>& pairs) {
   std::size_t i = 0;
-  bool any = false;
   while (true) {
     while (i < conninfo.size() && IsSpace(conninfo[i])) ++i;
     if (i == conninfo.size()) break;
     const std::size_t start = i;
     while (i < conninfo.size() && IsKeywordChar(conninfo[i])) ++i;
-    std::string keyword(conninfo.substr(start, i - start));
+    Pair pair;
+    pair.keyword = std::string(conninfo.substr(start, i - start));
     while (i < conninfo.size() && IsSpace(conninfo[i])) ++i;
-    if (keyword.empty() || i == conninfo.size() || conninfo[i] != '=') {
+    if (pair.keyword.empty() || i == conninfo.size() || conninfo[i] != '=') {
       return "--database takes keyword=value pairs, such as "
              "'service=factory'";
     }
-    for (char& c : keyword) {
+    for (char& c : pair.keyword) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (keyword == "password") {
-      return "--database does not take a password, which every user could "
-             "read in the list of processes: put it in the client's "
-             "password file (~/.pgpass, on Windows "
-             "%APPDATA%\\postgresql\\pgpass.conf) or its service file";
     }
     ++i;
     while (i < conninfo.size() && IsSpace(conninfo[i])) ++i;
-    if (i < conninfo.size() && conninfo[i] == '\'') {
-      for (++i; i < conninfo.size() && conninfo[i] != '\''; ++i) {
-        if (conninfo[i] == '\\' && i + 1 < conninfo.size()) ++i;
-      }
-      if (i == conninfo.size()) {
-        return "--database has a quote that is not closed";
-      }
-      ++i;
-    } else {
-      while (i < conninfo.size() && !IsSpace(conninfo[i])) {
-        if (conninfo[i] == '\\' && i + 1 < conninfo.size()) ++i;
-        ++i;
-      }
+    if (!ReadValue(conninfo, i, pair.value)) {
+      return "--database has a quote that is not closed";
     }
-    any = true;
+    pair.text = conninfo.substr(start, i - start);
+    pairs.push_back(std::move(pair));
   }
-  if (!any) return "--database needs a connection, such as 'service=factory'";
+  if (pairs.empty()) {
+    return "--database needs a connection, such as 'service=factory'";
+  }
   return {};
+}
+
+bool IsSslMode(const std::string& value) {
+  for (const char* mode :
+       {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}) {
+    if (value == mode) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -78,12 +95,41 @@ std::string Problem(std::string_view conninfo) {
 DatabaseAddress ParseDatabaseAddress(std::string_view conninfo,
                                      std::string_view driver) {
   DatabaseAddress address;
-  address.problem = Problem(conninfo);
+  std::vector<Pair> pairs;
+  address.problem = ReadPairs(conninfo, pairs);
   if (!address.problem.empty()) return address;
   // The driver's libpq reads the pairs itself (pqopt), so every keyword
-  // libpq knows means what PostgreSQL's documentation says it means.
-  address.odbc =
-      "Driver=" + Braced(driver) + ";pqopt=" + Braced(conninfo) + ";";
+  // libpq knows means what PostgreSQL's documentation says it means; but
+  // the driver sets sslmode itself, refuses it there and overrides a
+  // service file's with its own default (no TLS): it goes as the driver's
+  // attribute, and is verify-full unless the connection says otherwise.
+  std::string pqopt;
+  std::string ssl_mode = "verify-full";
+  for (const Pair& pair : pairs) {
+    if (pair.keyword == "password") {
+      address.problem =
+          "--database does not take a password, which every user could "
+          "read in the list of processes: put it in the client's password "
+          "file (~/.pgpass, on Windows %APPDATA%\\postgresql\\pgpass.conf) "
+          "or its service file";
+      return address;
+    }
+    if (pair.keyword == "sslmode") {
+      if (!IsSslMode(pair.value)) {
+        address.problem =
+            "--database: sslmode is one of disable, allow, "
+            "prefer, require, verify-ca and verify-full";
+        return address;
+      }
+      ssl_mode = pair.value;
+      continue;
+    }
+    if (!pqopt.empty()) pqopt += ' ';
+    pqopt += pair.text;
+  }
+  address.odbc = "Driver=" + Braced(driver) + ";";
+  address.odbc += "SSLMode=" + ssl_mode + ";";
+  if (!pqopt.empty()) address.odbc += "pqopt=" + Braced(pqopt) + ";";
   return address;
 }
 

@@ -4,7 +4,9 @@
 // "host=db.example dbname=factory user=bench1 sslmode=verify-full"), handed
 // whole to the driver's libpq. The password never comes from the command
 // line, where every user of the machine can read it: libpq finds it in the
-// client's password file or service file.
+// client's password file or service file. TLS, with the server's name
+// checked against its certificate, is asked for unless the connection says
+// otherwise (sslmode=...): the driver would not read it from a service file.
 #pragma once
 
 #include <string>

@@ -106,8 +106,22 @@ class PostgresServer {
   // A libpq connection string: "host=127.0.0.1 port=N user=ROLE dbname=DB".
   std::string Conninfo(const std::string& role,
                        const std::string& database = kDatabase) const {
+    // The server has no TLS unless a test gives it some.
     return "host=127.0.0.1 port=" + std::to_string(port_) + " user=" + role +
-           " dbname=" + database;
+           " dbname=" + database + " sslmode=disable";
+  }
+
+  // Writes `text` as the file `name` in the data folder, the server's own
+  // with `mode` (a TLS key must be the server user's and 0600).
+  void PutServerFile(const std::string& name, const std::string& text,
+                     mode_t mode) const {
+    const std::string path = DataFolder() + "/" + name;
+    WriteWholeFile(path, text);
+    if (chmod(path.c_str(), mode) != 0 ||
+        (server_uid_ != uid_t(-1) &&
+         chown(path.c_str(), server_uid_, server_gid_) != 0)) {
+      throw std::runtime_error("cannot hand " + path + " to the server");
+    }
   }
 
   // Runs `statement` (one or more, ';' between them) as the owner through

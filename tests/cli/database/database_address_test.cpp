@@ -38,14 +38,31 @@ INSTANTIATE_TEST_SUITE_P(
     Connections, DatabaseAddressTest,
     ::testing::Values(
         Case{"Service", "service=factory",
-             "Driver={PostgreSQL Unicode};pqopt={service=factory};", nullptr},
-        Case{"Pairs", "host=db port=5432 sslmode=verify-full",
-             "Driver={PostgreSQL Unicode};pqopt={host=db port=5432 "
-             "sslmode=verify-full};",
+             "Driver={PostgreSQL "
+             "Unicode};SSLMode=verify-full;pqopt={service=factory};",
              nullptr},
+        Case{"Pairs", "host=db port=5432 dbname=factory",
+             "Driver={PostgreSQL Unicode};SSLMode=verify-full;pqopt={host=db "
+             "port=5432 "
+             "dbname=factory};",
+             nullptr},
+        // The driver sets sslmode itself and refuses it among the pairs.
+        Case{"SslMode", "host=db sslmode=verify-full port=5432",
+             "Driver={PostgreSQL Unicode};SSLMode=verify-full;pqopt={host=db "
+             "port=5432};",
+             nullptr},
+        Case{"SslModeQuoted", "sslmode = 'verify-ca' service=factory",
+             "Driver={PostgreSQL Unicode};SSLMode=verify-ca;pqopt={service="
+             "factory};",
+             nullptr},
+        Case{"SslModeUnknown", "host=db sslmode=verify-fully", nullptr,
+             "sslmode is one of"},
+        Case{"SslModeCarryingAnAttribute", "sslmode='require;Driver={x}'",
+             nullptr, "sslmode is one of"},
         // A brace would end the attribute early: ODBC doubles it.
         Case{"BraceInAValue", "application_name='a};Driver={x'",
-             "Driver={PostgreSQL Unicode};pqopt={application_name='a}};"
+             "Driver={PostgreSQL "
+             "Unicode};SSLMode=verify-full;pqopt={application_name='a}};"
              "Driver={x'};",
              nullptr},
         Case{"Password", "host=db password=secret", nullptr, "password file"},

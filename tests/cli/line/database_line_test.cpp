@@ -148,7 +148,7 @@ class DatabaseRefusalTest : public DatabaseLineTest,
       factory_.server.AddPassword("stranger", "s");
       return factory_.server.Conninfo("stranger");
     }
-    return "host=127.0.0.1 port=1 user=bench1 dbname=factory";
+    return "host=127.0.0.1 port=1 user=bench1 dbname=factory sslmode=disable";
   }
 };
 

@@ -69,7 +69,7 @@ unset PGPASSWORD PGSERVICE PGSERVICEFILE PGHOST PGPORT PGUSER PGDATABASE
 export PGPASSFILE="$folder/pgpass"
 (umask 077 && : >"$PGPASSFILE")
 password() { printf '127.0.0.1:%s:*:%s:%s\n' "$port" "$1" "$2" >>"$PGPASSFILE"; }
-conninfo() { echo "host=127.0.0.1 port=$port user=$1 dbname=${2:-factory}"; }
+conninfo() { echo "host=127.0.0.1 port=$port user=$1 dbname=${2:-factory} sslmode=disable"; }
 password owner owner-secret
 sql() { psql -X -q -v ON_ERROR_STOP=1 -At -d "$(conninfo owner)" -c "$1"; }
 psql -X -q -v ON_ERROR_STOP=1 -d "$(conninfo owner postgres)" \
