@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "database_address.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,16 @@ std::string ReadPairs(std::string_view conninfo, std::vector<Pair>& pairs) {
   return {};
 }
 
+// What a bench asks of the connection unless it says otherwise: a server
+// that takes the connection and never answers, or a peer gone with its
+// network, ends a call within seconds rather than when TCP gives up, so
+// that the line's bound on asking again holds.
+constexpr std::pair<const char*, const char*> kBounds[] = {
+    {"connect_timeout", "5"},  {"keepalives", "1"},
+    {"keepalives_idle", "5"},  {"keepalives_interval", "2"},
+    {"keepalives_count", "3"}, {"tcp_user_timeout", "10000"},
+};
+
 bool IsSslMode(const std::string& value) {
   for (const char* mode :
        {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}) {
@@ -127,9 +138,15 @@ DatabaseAddress ParseDatabaseAddress(std::string_view conninfo,
     if (!pqopt.empty()) pqopt += ' ';
     pqopt += pair.text;
   }
+  for (const auto& [keyword, value] : kBounds) {
+    const bool given =
+        std::any_of(pairs.begin(), pairs.end(),
+                    [&](const Pair& p) { return p.keyword == keyword; });
+    if (!given) pqopt += std::string(" ") + keyword + "=" + value;
+  }
   address.odbc = "Driver=" + Braced(driver) + ";";
   address.odbc += "SSLMode=" + ssl_mode + ";";
-  if (!pqopt.empty()) address.odbc += "pqopt=" + Braced(pqopt) + ";";
+  address.odbc += "pqopt=" + Braced(pqopt) + ";";
   return address;
 }
 

@@ -76,7 +76,11 @@ std::string DatabaseSeries::Attempt(
   const auto deadline = std::chrono::steady_clock::now() + kDatabaseRetryLimit;
   SqlProblem last;
   for (;;) {
-    if (!db_) db_ = OdbcConnection::Open(odbc_, last);
+    if (!db_) {
+      db_ = OdbcConnection::Open(odbc_, last);
+      if (!db_ && IsAnswer(last))
+        return "the factory database: " + last.message;
+    }
     if (db_) {
       const std::optional<SqlProblem> problem = call(*db_);
       if (!problem) return {};

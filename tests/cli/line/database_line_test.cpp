@@ -4,8 +4,11 @@
 // erases nothing and spends nothing; a cut connection, a killed server and
 // a killed bench neither give a number twice nor lose a record; four
 // benches at once share one series without a gap or a duplicate.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,9 +135,39 @@ struct Refusal {
 
 void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
 
+// A server that takes connections on loopback and never says a word: the
+// kernel completes each handshake, nobody reads.
+class SilentListener {
+ public:
+  SilentListener() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 ||
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd_, 16) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("no silent listener");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { close(fd_); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  int Port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
 class DatabaseRefusalTest : public DatabaseLineTest,
                             public ::testing::WithParamInterface<Refusal> {
  protected:
+  SilentListener silent_;
+
   std::string Conninfo() {
     const std::string which = GetParam().conninfo;
     if (which.empty()) return conninfo_;
@@ -147,6 +180,10 @@ class DatabaseRefusalTest : public DatabaseLineTest,
       factory_.server.Sql("CREATE ROLE stranger LOGIN PASSWORD 's'");
       factory_.server.AddPassword("stranger", "s");
       return factory_.server.Conninfo("stranger");
+    }
+    if (which == "silent") {
+      return "host=127.0.0.1 port=" + std::to_string(silent_.Port()) +
+             " user=bench1 dbname=factory sslmode=disable";
     }
     return "host=127.0.0.1 port=1 user=bench1 dbname=factory sslmode=disable";
   }
@@ -187,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WrongPassword", "wrong password", "QV",
                 "password authentication failed", true},
         Refusal{"NoServer", "port", "QV", "did not answer within", true},
+        // It takes the connection and never answers: each try ends at the
+        // bench's own connect timeout.
+        Refusal{"SilentServer", "silent", "QV", "timeout expired", true},
         Refusal{"NoSuchDriver", "", "QV", "cannot be loaded (--odbc-driver)",
                 true, "No Such Driver"}),
     [](const auto& info) { return std::string(info.param.name); });
