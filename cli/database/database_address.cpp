@@ -138,12 +138,14 @@ DatabaseAddress ParseDatabaseAddress(std::string_view conninfo,
     if (!pqopt.empty()) pqopt += ' ';
     pqopt += pair.text;
   }
-  for (const auto& [keyword, value] : kBounds) {
+  for (const auto& bound : kBounds) {
+    const std::string keyword = bound.first;
     const bool given =
         std::any_of(pairs.begin(), pairs.end(),
                     [&](const Pair& p) { return p.keyword == keyword; });
-    if (!given) pqopt += std::string(" ") + keyword + "=" + value;
+    if (!given) pqopt += " " + keyword + "=" + bound.second;
   }
+
   address.odbc = "Driver=" + Braced(driver) + ";";
   address.odbc += "SSLMode=" + ssl_mode + ";";
   address.odbc += "pqopt=" + Braced(pqopt) + ";";
