@@ -146,7 +146,8 @@ DatabaseAddress ParseDatabaseAddress(std::string_view conninfo,
     if (!given) pqopt += " " + keyword + "=" + bound.second;
   }
 
-  address.odbc = "Driver=" + Braced(driver) + ";";
+  address.odbc =
+      "Driver=" + Braced(driver.empty() ? kDefaultOdbcDriver : driver) + ";";
   address.odbc += "SSLMode=" + ssl_mode + ";";
   address.odbc += "pqopt=" + Braced(pqopt) + ";";
   return address;

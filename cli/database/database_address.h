@@ -27,8 +27,9 @@ struct DatabaseAddress {
   std::string problem;  // one line, when there is none
 };
 
-// The ODBC connection string for `conninfo` through the driver `driver`;
-// a problem for text that is not keyword=value pairs, or names a password.
+// The ODBC connection string for `conninfo` through the driver `driver`
+// (kDefaultOdbcDriver when empty); a problem for text that is not
+// keyword=value pairs, or names a password.
 DatabaseAddress ParseDatabaseAddress(std::string_view conninfo,
                                      std::string_view driver);
 

@@ -44,9 +44,8 @@ DatabaseSeries::~DatabaseSeries() = default;
 std::unique_ptr<DatabaseSeries> DatabaseSeries::Open(
     const Command& command, std::string& problem,
     std::function<void(const std::string&)> tell, bool (*stop)()) {
-  const DatabaseAddress address = ParseDatabaseAddress(
-      command.database,
-      command.odbc_driver.empty() ? kDefaultOdbcDriver : command.odbc_driver);
+  const DatabaseAddress address =
+      ParseDatabaseAddress(command.database, command.odbc_driver);
   if (!address.problem.empty()) {
     problem = address.problem;
     return nullptr;

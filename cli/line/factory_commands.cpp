@@ -24,9 +24,7 @@ std::unique_ptr<OdbcConnection> Connect(const CommandRun& run, int& status) {
     return nullptr;
   }
   const DatabaseAddress address =
-      ParseDatabaseAddress(run.command.database, run.command.odbc_driver.empty()
-                                                     ? kDefaultOdbcDriver
-                                                     : run.command.odbc_driver);
+      ParseDatabaseAddress(run.command.database, run.command.odbc_driver);
   if (!address.problem.empty()) {
     RefuseInput(run.err, address.problem);
     return nullptr;

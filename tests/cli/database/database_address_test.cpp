@@ -75,6 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Blank", "  ", nullptr, nullptr, "needs a connection"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// No driver named: the one its installer registers for this build.
+TEST(DatabaseAddress, WithoutADriverNameTheRegisteredOneIsAskedFor) {
+  const cli::DatabaseAddress address =
+      cli::ParseDatabaseAddress("service=factory", "");
+  EXPECT_EQ(address.odbc.rfind(
+                std::string("Driver={") + cli::kDefaultOdbcDriver + "};", 0),
+            0u)
+      << address.odbc;
+}
+
 // A bound the connection gives itself stands; the others are added.
 TEST(DatabaseAddress, ABoundTheConnectionGivesStands) {
   const cli::DatabaseAddress address = cli::ParseDatabaseAddress(
